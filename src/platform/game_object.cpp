@@ -1,0 +1,178 @@
+#include "platform/game_object.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/world.h"
+
+namespace lf {
+
+object_ref::object_ref(const game_object* object) : id_(object ? object->id() : object_id{}) {}
+
+game_object* object_ref::get() const {
+    if (id_.generation == 0 || !world::exists()) return nullptr;
+    return world::current().resolve(id_);
+}
+
+game_object::game_object(world& w, std::string name) : world_(w), name_(std::move(name)) {}
+
+game_object::~game_object() = default;
+
+void game_object::set_name(std::string name) {
+    if (name == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(name);
+    world_.object_renamed(*this, old);
+}
+
+void game_object::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    world_.object_retagged(*this, old);
+}
+
+void game_object::set_layer(int layer) {
+    if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0..31");
+    layer_ = layer;
+}
+
+void game_object::set_active(bool active) {
+    if (active == active_self_) return;
+    active_self_ = active;
+    refresh_active(parent() ? parent()->active_in_hierarchy() : true);
+}
+
+void game_object::refresh_active(bool parent_active) {
+    bool now = active_self_ && parent_active;
+    if (now == active_in_hierarchy_) return;
+    active_in_hierarchy_ = now;
+    world_.activation_changed(*this, now);
+    // Children may be added or removed by the callbacks: walk a copy.
+    auto kids = children_;
+    for (auto& child : kids)
+        if (game_object* c = child.get(); c && c->parent() == this) c->refresh_active(active_in_hierarchy_);
+}
+
+void game_object::set_parent(game_object* parent, bool keep_world) {
+    if (parent == this->parent()) return;
+    for (game_object* p = parent; p; p = p->parent())
+        if (p == this) throw std::invalid_argument("an object cannot be parented to its own descendant");
+    vec3 pos = position();
+    quat rot = rotation();
+    vec3 scale = lossy_scale();
+    if (game_object* old = this->parent())
+        std::erase_if(old->children_, [this](const object_ref& r) { return r.get() == this; });
+    parent_ = parent;
+    if (parent) parent->children_.push_back(this);
+    if (keep_world) {
+        set_position(pos);
+        set_rotation(rot);
+        vec3 ps = parent ? parent->lossy_scale() : vec3{1, 1, 1};
+        set_local_scale({scale.x / ps.x, scale.y / ps.y, scale.z / ps.z});
+    }
+    refresh_active(parent ? parent->active_in_hierarchy() : true);
+}
+
+std::string game_object::path() const {
+    return parent() ? parent()->path() + "/" + name_ : name_;
+}
+
+void game_object::set_local_position(vec3 p) {
+    local_position_ = p;
+    touch_transform();
+}
+
+void game_object::set_local_rotation(quat q) {
+    local_rotation_ = q;
+    euler_exact_ = false;
+    touch_transform();
+}
+
+vec3 game_object::local_euler_angles() const {
+    return euler_exact_ ? local_euler_ : local_rotation_.to_euler();
+}
+
+void game_object::set_local_euler_angles(vec3 d) {
+    local_euler_ = {wrap_degrees(d.x), wrap_degrees(d.y), wrap_degrees(d.z)};
+    local_rotation_ = quat::euler(d);
+    euler_exact_ = true;
+    touch_transform();
+}
+
+void game_object::set_local_scale(vec3 s) {
+    local_scale_ = s;
+    touch_transform();
+}
+
+vec3 game_object::position() const {
+    const game_object* p = parent();
+    if (!p) return local_position_;
+    return p->position() + p->rotation() * scale_by(p->lossy_scale(), local_position_);
+}
+
+void game_object::set_position(vec3 pos) {
+    const game_object* p = parent();
+    if (!p) return set_local_position(pos);
+    vec3 local = p->rotation().inverse() * (pos - p->position());
+    vec3 s = p->lossy_scale();
+    set_local_position({local.x / s.x, local.y / s.y, local.z / s.z});
+}
+
+quat game_object::rotation() const {
+    const game_object* p = parent();
+    return p ? p->rotation() * local_rotation_ : local_rotation_;
+}
+
+void game_object::set_rotation(quat q) {
+    const game_object* p = parent();
+    set_local_rotation(p ? p->rotation().inverse() * q : q);
+}
+
+vec3 game_object::euler_angles() const {
+    const game_object* p = parent();
+    if (!p || p->rotation() == quat::identity()) return local_euler_angles();
+    return rotation().to_euler();
+}
+
+void game_object::set_euler_angles(vec3 d) {
+    const game_object* p = parent();
+    // Under an unrotated parent the angles are kept exactly as given.
+    if (!p || p->rotation() == quat::identity()) return set_local_euler_angles(d);
+    set_rotation(quat::euler(d));
+}
+
+vec3 game_object::lossy_scale() const {
+    const game_object* p = parent();
+    return p ? scale_by(p->lossy_scale(), local_scale_) : local_scale_;
+}
+
+void game_object::look_at(vec3 target, vec3 up) {
+    vec3 dir = target - position();
+    if (length(dir) < 1e-6f) return;
+    set_rotation(quat::look_rotation(dir, up));
+}
+
+component& game_object::attach(std::unique_ptr<component> c, uint32_t hooks) {
+    component& ref = *c;
+    c->owner_ = this;
+    c->hooks_ = hooks;
+    components_.push_back(std::move(c));
+    world_.component_attached(ref);
+    return ref;
+}
+
+void component::set_enabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    world::current().component_enabled_changed(*this);
+}
+
+bool component::is_active_and_enabled() const { return enabled_ && owner_->active_in_hierarchy(); }
+
+void component::start_routine(routine r) {
+    if (!owner_->active_in_hierarchy()) return;  // an inactive object runs no routines
+    world::current().routines().start(std::move(r), *owner_);
+}
+
+}  // namespace lf

@@ -1,0 +1,52 @@
+#pragma once
+// Weak handles: what game code holds instead of pointers. A handle reads as none once its
+// target has been destroyed, even if the slot has been reused since (generations).
+#include <cstdint>
+
+namespace lf {
+
+class game_object;
+class component;
+
+/// Slot index plus generation; generation 0 is never issued, so a default id is none.
+struct object_id {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    friend constexpr bool operator==(object_id, object_id) = default;
+};
+
+/// Weak reference to a scene object.
+class object_ref {
+public:
+    object_ref() = default;
+    object_ref(std::nullptr_t) {}
+    object_ref(const game_object* object);
+    /// The object, or nullptr once it is destroyed (or when none was set).
+    game_object* get() const;
+    game_object* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    object_id id() const { return id_; }
+    friend bool operator==(const object_ref& a, const object_ref& b) { return a.get() == b.get(); }
+
+private:
+    object_id id_;
+};
+
+/// Weak reference to a component; valid exactly while its object exists.
+template <class T>
+class ref {
+public:
+    ref() = default;
+    ref(std::nullptr_t) {}
+    ref(T* c);
+    T* get() const { return owner_.get() ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    friend bool operator==(const ref& a, const ref& b) { return a.get() == b.get(); }
+
+private:
+    object_ref owner_;
+    T* ptr_ = nullptr;
+};
+
+}  // namespace lf

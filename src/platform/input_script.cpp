@@ -1,0 +1,141 @@
+#include "platform/input_script.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+#include "platform/camera.h"
+#include "platform/log.h"
+
+namespace lf {
+namespace {
+[[noreturn]] void bad(const std::string& file, int line, const std::string& what) {
+    throw input_script_error("input script '" + file + "' line " + std::to_string(line) + ": " + what);
+}
+
+bool read_number(std::istringstream& in, double& out) {
+    std::string word;
+    if (!(in >> word)) return false;
+    try {
+        size_t used = 0;
+        out = std::stod(word, &used);
+        return used == word.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+}  // namespace
+
+std::vector<script_event> parse_input_script(const std::string& text, const std::string& file) {
+    std::vector<script_event> out;
+    std::istringstream lines(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(lines, raw)) {
+        ++number;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream in(raw);
+        std::string first;
+        if (!(in >> first)) continue;
+        script_event e;
+        std::istringstream t(first);
+        if (!read_number(t, e.time) || e.time < 0) bad(file, number, "expected a time in seconds, got '" + first + "'");
+        if (!out.empty() && e.time < out.back().time) bad(file, number, "times must not go backwards");
+        std::string action;
+        in >> action;
+        if (action == "down") e.what = script_event::action::down;
+        else if (action == "move") e.what = script_event::action::move;
+        else if (action == "up") e.what = script_event::action::up;
+        else bad(file, number, "expected down, move or up, got '" + action + "'");
+        double id;
+        if (!read_number(in, id) || id != static_cast<double>(static_cast<int64_t>(id)))
+            bad(file, number, "expected a whole finger id");
+        e.finger = static_cast<int64_t>(id);
+        if (e.what != script_event::action::up) {
+            std::string space;
+            in >> space;
+            double x = 0, y = 0;
+            if (space == "screen" || space == "world") {
+                e.where = space == "screen" ? script_event::space::screen : script_event::space::world;
+                if (!read_number(in, x) || !read_number(in, y)) bad(file, number, "expected X Y");
+            } else if (space == "object") {
+                e.where = script_event::space::object;
+                if (!(in >> std::quoted(e.object))) bad(file, number, "expected an object name");
+                std::string rest;
+                if (std::streampos at = in.tellg(); (in >> rest)) {
+                    in.clear();
+                    in.seekg(at);
+                    if (!read_number(in, x) || !read_number(in, y)) bad(file, number, "expected DX DY after the name");
+                }
+            } else {
+                bad(file, number, "expected screen, world or object, got '" + space + "'");
+            }
+            e.point = {static_cast<float>(x), static_cast<float>(y)};
+        }
+        std::string extra;
+        if (in >> extra) bad(file, number, "unexpected '" + extra + "'");
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<script_event> read_input_script(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw input_script_error("input script '" + file.string() + "': cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return parse_input_script(buffer.str(), file.string());
+}
+
+std::string format_script_event(const script_event& e) {
+    char head[64];
+    const char* action = e.what == script_event::action::down ? "down"
+                         : e.what == script_event::action::move ? "move" : "up";
+    std::snprintf(head, sizeof head, "%.4f %s %lld", e.time, action, static_cast<long long>(e.finger));
+    std::string line = head;
+    if (e.what == script_event::action::up) return line;
+    char xy[64];
+    std::snprintf(xy, sizeof xy, " %.2f %.2f", static_cast<double>(e.point.x), static_cast<double>(e.point.y));
+    switch (e.where) {
+        case script_event::space::screen: return line + " screen" + xy;
+        case script_event::space::world: return line + " world" + xy;
+        case script_event::space::object: return line + " object " + e.object + xy;
+    }
+    return line;
+}
+
+void input_script_player::sample_input() {
+    world& w = world::current();
+    double now = w.clock().unscaled_now();
+    while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
+        const script_event& e = events_[next_++];
+        if (e.what == script_event::action::up) {
+            w.input().release(e.finger);
+            continue;
+        }
+        vec2 screen = e.point;
+        if (e.where != script_event::space::screen) {
+            camera* cam = camera::main();
+            vec3 world_point = e.point;
+            if (e.where == script_event::space::object) {
+                game_object* o = w.find(e.object);
+                if (!o) {
+                    log::error("input script: no active object named '" + e.object + "'");
+                    continue;
+                }
+                world_point = o->position() + vec3(e.point);
+            }
+            if (!cam) {
+                log::error("input script: no camera to place a world point on the screen");
+                continue;
+            }
+            screen = cam->world_to_screen(world_point).xy();
+        }
+        if (e.what == script_event::action::down) w.input().press(e.finger, screen);
+        else w.input().move(e.finger, screen);
+    }
+}
+
+}  // namespace lf

@@ -1,0 +1,132 @@
+#pragma once
+// The running game: every scene object, the frame loop in its fixed order, time, routines,
+// lookups, scene loading and the services (physics, input, drawing, sound, profile).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/game_clock.h"
+#include "platform/game_object.h"
+#include "platform/input_state.h"
+#include "platform/routine_scheduler.h"
+
+namespace lf {
+
+class component_registry;
+class profile_store;
+class template_store;
+class scene_manager;
+
+/// A part of the engine that joins the frame at fixed stages (physics, input, drawing, sound).
+class world_service {
+public:
+    virtual ~world_service() = default;
+    /// Stage 1: sample the input devices for this frame.
+    virtual void sample_input() {}
+    /// Stage 2, after every fixed_update of one step: simulate and report triggers.
+    virtual void physics_step(float /*dt*/) {}
+    /// Stage 3, before updates: pointer press, release, click and drag callbacks.
+    virtual void pointer_stage() {}
+    /// Stage 6.
+    virtual void draw() {}
+    /// Called with every object just before it is freed.
+    virtual void object_destroyed(game_object&) {}
+};
+
+class world {
+public:
+    world();
+    ~world();
+    world(const world&) = delete;
+    world& operator=(const world&) = delete;
+    /// The world being run; exactly one exists at a time.
+    static world& current();
+    static bool exists();
+
+    /// A new active object at the root (or under `parent`).
+    game_object& create(std::string name, game_object* parent = nullptr);
+    /// Destroys at the end of this frame, or `delay` game seconds from now.
+    void destroy(game_object& object, double delay = 0);
+    /// Keeps a root object (and its children) when another scene loads.
+    void keep_across_loads(game_object& object);
+    /// Undoes keep_across_loads for a root object.
+    void release_kept(game_object& root) { root.kept_across_loads_ = false; }
+    /// Resolves a handle; nullptr when destroyed.
+    game_object* resolve(object_id id) const;
+
+    /// First active object with this name (in creation order), or nullptr.
+    game_object* find(std::string_view name) const;
+    game_object* find_with_tag(std::string_view tag) const;
+    std::vector<game_object*> find_all_with_tag(std::string_view tag) const;
+    /// Every live object in creation order (for the dump and tools).
+    std::vector<game_object*> all_objects() const;
+
+    /// Runs one frame of `real_dt` unscaled seconds through every stage.
+    void frame(double real_dt);
+    game_clock& clock() { return clock_; }
+    routine_scheduler& routines() { return routines_; }
+    input_state& input() { return input_; }
+
+    void add_service(world_service& s) { services_.push_back(&s); }
+    void remove_service(world_service& s);
+    void set_profile(profile_store* p) { profile_ = p; }
+    /// The profile store; throws when none is attached.
+    profile_store& profile() const;
+    bool has_profile() const { return profile_ != nullptr; }
+    component_registry& registry() { return *registry_; }
+    template_store& templates() { return *templates_; }
+    scene_manager& scenes() { return *scenes_; }
+
+    // Used by game_object, component and the scheduler.
+    static void attach_routine(game_object& o, uint32_t slot) { o.routine_slots_.push_back(slot); }
+    static void detach_routine(game_object& o, uint32_t slot);
+    static std::vector<uint32_t> routines_of(game_object& o) { return o.routine_slots_; }
+    void component_attached(component& c);
+    void activation_changed(game_object& o, bool now_active);
+    void component_enabled_changed(component& c);
+    void object_renamed(game_object& o, const std::string& old_name);
+    void object_retagged(game_object& o, const std::string& old_tag);
+    /// Destroys every object not kept across loads, now (between frames).
+    void clear_scene();
+    /// Carries out pending destroys now.
+    void flush_destroys();
+
+private:
+    struct slot {
+        std::unique_ptr<game_object> object;
+        uint32_t generation = 1;
+    };
+    using index_map = std::unordered_map<std::string, std::vector<game_object*>>;
+
+    void run_starts();
+    void call_hook(uint32_t bit, void (component::*hook)());
+    void begin_life(component& c);
+    void end_life(component& c);
+    void free_object(game_object& o);
+    static void index_insert(index_map& map, const std::string& key, game_object* o);
+    static void index_erase(index_map& map, const std::string& key, game_object* o);
+    static game_object* first_active(const index_map& map, std::string_view key);
+
+    std::vector<slot> slots_;
+    std::vector<uint32_t> free_slots_;
+    uint64_t next_serial_ = 1;
+    index_map by_name_, by_tag_;
+    std::vector<component*> updates_, fixed_updates_, late_updates_, pending_starts_;
+    bool lists_dirty_ = false;
+    std::vector<object_ref> destroy_queue_;
+    std::vector<std::pair<double, object_ref>> timed_destroys_;
+    game_clock clock_;
+    routine_scheduler routines_;
+    input_state input_;
+    std::vector<world_service*> services_;
+    profile_store* profile_ = nullptr;
+    std::unique_ptr<component_registry> registry_;
+    std::unique_ptr<template_store> templates_;
+    std::unique_ptr<scene_manager> scenes_;
+};
+
+}  // namespace lf
