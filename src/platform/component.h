@@ -67,6 +67,9 @@ public:
     /// Runs `r` now up to its first wait; it ends when this object is deactivated or destroyed.
     void start_routine(routine r);
 
+    /// Active, enabled and started: the per-frame hooks run.
+    bool ready() const { return live_ && started_; }
+
 private:
     friend class game_object;
     friend class world;

@@ -24,6 +24,7 @@ public:
     /// The object, or nullptr once it is destroyed (or when none was set).
     game_object* get() const;
     game_object* operator->() const { return get(); }
+    game_object& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     object_id id() const { return id_; }
     friend bool operator==(const object_ref& a, const object_ref& b) { return a.get() == b.get(); }

@@ -44,7 +44,8 @@ public:
             for (auto& b : built_) add_components(b);
             for (auto& b : built_) load_fields(b);
         } catch (...) {
-            for (game_object* r : roots_) world_.destroy(*r);
+            for (auto& o : created_)
+                if (o) world_.destroy(*o);
             world_.flush_destroys();
             throw;
         }
@@ -117,10 +118,12 @@ private:
                 fail(where, "template '" + t + "' does not load: " + e.what());
             }
             o = &world_.templates().copy_inactive(*proto, parent);
+            created_.push_back(o);
             o->set_name(name);
             if (parent) o->set_active(read<bool>(j, "active", where, proto->active_self()));
         } else {
             o = &world_.create(name, parent);
+            created_.push_back(o);
             if (!parent) o->set_active(false);
             else o->set_active(read<bool>(j, "active", where, true));
         }
@@ -224,6 +227,7 @@ private:
     std::string file_;
     std::vector<built> built_;
     std::vector<game_object*> roots_;
+    std::vector<object_ref> created_;  // everything made so far, undone on failure
     std::map<std::string, std::vector<game_object*>, std::less<>> paths_;
 };
 }  // namespace

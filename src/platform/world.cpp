@@ -211,11 +211,12 @@ void world::run_starts() {
 
 namespace {
 // Components added while a list runs wait for the next pass: the size is read once.
+// Only started ones run, so nothing is updated before its start.
 template <void (component::*Hook)()>
 void run_list(const std::vector<component*>& list) {
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         component* c = list[i];
-        if (c->is_active_and_enabled()) (c->*Hook)();
+        if (c->ready()) (c->*Hook)();
     }
 }
 }  // namespace
@@ -278,7 +279,8 @@ void world::flush_destroys() {
         std::vector<game_object*> dying;
         for (auto& r : queue)
             if (game_object* o = r.get()) collect_subtree(*o, dying);
-        std::sort(dying.begin(), dying.end());
+        // Parents before children, in creation order.
+        std::sort(dying.begin(), dying.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
         dying.erase(std::unique(dying.begin(), dying.end()), dying.end());
         // Leave the hierarchy's life first: exits, on_disable, then on_destroy.
         for (game_object* o : dying) {

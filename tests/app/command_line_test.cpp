@@ -1,0 +1,124 @@
+// The command line: bad arguments exit 2 with one line; a headless run writes the dump.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "app/command_line.h"
+
+namespace lf {
+namespace {
+namespace fs = std::filesystem;
+
+struct result {
+    int status;
+    std::string output;
+};
+
+result run_game(const std::string& args) {
+    std::string cmd = std::string(LF_BINARY) + " " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 512> buf;
+    while (fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class command_line : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("lf_cli_" + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const char* name) { return (dir / name).string(); }
+    fs::path dir;
+};
+
+TEST_F(command_line, bad_arguments_exit_2_with_one_line) {
+    std::ofstream(path("bad.json")) << R"({"objects": [{"name": "a", "components": [{"type": "nosuch"}]}]})";
+    std::ofstream(path("bad.txt")) << "0 down 1 screen 10\n";
+    std::ofstream(path("ok.json")) << R"({"objects": []})";
+    struct case_t {
+        std::string args, says;
+    };
+    const case_t cases[] = {
+        {"--bogus", "unknown argument '--bogus'"},
+        {"--frames", "--frames: missing value"},
+        {"--frames -3", "--frames: expected a whole number of at least 0"},
+        {"--frames abc", "--frames: expected a whole number"},
+        {"--dt 0", "--dt: must be above 0"},
+        {"--seconds x", "--seconds: expected a number"},
+        {"--scene a --scene-file b", "cannot be used together"},
+        {"--frames 1 --seconds 1", "cannot be used together"},
+        {"--headless --scene nosuchscene", "--scene: no scene named 'nosuchscene'"},
+        {"--headless --scene-file " + path("missing.json"), "no such file"},
+        {"--headless --scene-file " + path("bad.json"), "unknown component type 'nosuch'"},
+        {"--headless --scene-file " + path("ok.json") + " --input " + path("bad.txt"), "line 1: expected X Y"},
+        {"--headless --scene-file " + path("ok.json") + " --input " + path("nothing.txt"), "cannot be read"},
+        {"--headless --scene-file " + path("ok.json") + " --dump " + path("no/such/dir/d.json"), "cannot write the dump"},
+        {"--headless --record x.txt", "--record needs a window"},
+    };
+    for (const auto& c : cases) {
+        auto r = run_game(c.args + " --profile " + path("p.db"));
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(command_line, help_prints_usage_and_succeeds) {
+    auto r = run_game("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("usage: ledgefire"), std::string::npos);
+}
+
+TEST_F(command_line, headless_run_dumps_profile_and_objects) {
+    std::ofstream(path("scene.json")) << R"({"objects": [
+      {"name": "cam", "tag": "MainCamera", "components": [{"type": "camera", "view_size": 4}]},
+      {"name": "crate", "tag": "chest", "layer": 3, "position": [1.5, -2, 0],
+       "children": [{"name": "lid", "position": [0, 0.5, 0], "active": false}]}]})";
+    // Seed the profile, as an earlier session would have.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(run_game("--headless --frames 1 --scene-file " + path("scene.json") + " --profile " + path("p.db")).status, 0);
+        ASSERT_EQ(sqlite3_open(path("p.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO profile(key, value) VALUES('money', 250)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto r = run_game("--headless --scene-file " + path("scene.json") + " --frames 10 --seed 7 --dump " +
+                      path("d.json") + " --profile " + path("p.db"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto dump = nlohmann::json::parse(std::ifstream(path("d.json")));
+    EXPECT_EQ(dump["profile"]["money"], 250);
+    std::map<std::string, nlohmann::json> by_path;
+    for (auto& o : dump["objects"]) by_path[o["path"]] = o;
+    ASSERT_TRUE(by_path.count("crate/lid"));
+    EXPECT_EQ(by_path["crate"]["tag"], "chest");
+    EXPECT_EQ(by_path["crate"]["layer"], 3);
+    EXPECT_EQ(by_path["crate/lid"]["active"], false);
+    EXPECT_EQ(by_path["crate/lid"]["position"], nlohmann::json({1.5, -1.5, 0.0}));
+    auto cam = by_path["cam"]["components"][0];
+    EXPECT_EQ(cam["type"], "camera");
+    EXPECT_EQ(cam["enabled"], true);
+    EXPECT_EQ(cam["fields"]["view_size"], 4.0);
+}
+
+TEST(command_line_parse, values_reach_the_options) {
+    bool help = false;
+    auto o = app::parse_command_line({"--headless", "--seed", "42", "--seconds", "2.5", "--dt", "0.01"}, help);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+    EXPECT_DOUBLE_EQ(*o.dt, 0.01);
+    EXPECT_FALSE(help);
+}
+
+}  // namespace
+}  // namespace lf

@@ -1,0 +1,98 @@
+// Weak references, deferred and delayed destruction, lookups, keeping objects across loads.
+#include <gtest/gtest.h>
+
+#include "platform/world.h"
+#include "probe.h"
+
+namespace lf {
+namespace {
+using testing::probe;
+
+class objects : public ::testing::Test {
+protected:
+    world w;
+};
+
+TEST_F(objects, references_read_as_none_after_destroy_even_when_the_slot_is_reused) {
+    game_object& o = w.create("o");
+    auto& p = o.add_component<probe>();
+    object_ref r = &o;
+    ref<probe> rp = &p;
+    w.destroy(o);
+    EXPECT_TRUE(r) << "destroy is carried out at the end of the frame";
+    w.frame(0.02);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(rp);
+    game_object& reused = w.create("new");
+    EXPECT_EQ(reused.id().index, r.id().index);
+    EXPECT_EQ(r.get(), nullptr);
+}
+
+TEST_F(objects, destroy_takes_the_children_along) {
+    game_object& parent = w.create("parent");
+    object_ref child = &w.create("child", &parent);
+    w.destroy(parent);
+    w.frame(0);
+    EXPECT_FALSE(child);
+}
+
+TEST_F(objects, destroy_after_a_delay_in_game_time) {
+    object_ref r = &w.create("o");
+    w.clock().set_scale(0.5f);
+    w.destroy(*r, 1.0);
+    for (int i = 0; i < 99; ++i) w.frame(0.02);  // 0.99 s of game time
+    EXPECT_TRUE(r);
+    w.frame(0.02);
+    w.frame(0.02);
+    EXPECT_FALSE(r);
+}
+
+TEST_F(objects, lookups_find_only_active_objects_in_creation_order) {
+    game_object& a = w.create("a");
+    game_object& b = w.create("b");
+    game_object& c = w.create("c");
+    for (auto* o : {&c, &a, &b}) o->set_tag("enemy");
+    b.set_active(false);
+    auto found = w.find_all_with_tag("enemy");
+    EXPECT_EQ(found, (std::vector<game_object*>{&a, &c}));
+    EXPECT_EQ(w.find_with_tag("enemy"), &a);
+    a.set_tag("Untagged");
+    EXPECT_EQ(w.find_with_tag("enemy"), &c);
+    a.set_tag("enemy");  // retagging keeps creation order
+    EXPECT_EQ(w.find_all_with_tag("enemy"), (std::vector<game_object*>{&a, &c}));
+    EXPECT_EQ(w.find("b"), nullptr);
+    b.set_active(true);
+    EXPECT_EQ(w.find("b"), &b);
+    b.set_name("renamed");
+    EXPECT_EQ(w.find("b"), nullptr);
+    EXPECT_EQ(w.find("renamed"), &b);
+}
+
+TEST_F(objects, components_by_type) {
+    game_object& o = w.create("o");
+    auto& first = o.add_component<probe>();
+    auto& second = o.add_component<probe>();
+    EXPECT_EQ(o.get_component<probe>(), &first);
+    EXPECT_EQ(o.get_components<probe>(), (std::vector<probe*>{&first, &second}));
+}
+
+TEST_F(objects, kept_objects_survive_clearing_the_scene) {
+    game_object& kept = w.create("music");
+    object_ref kept_child = &w.create("child", &kept);
+    object_ref gone = &w.create("level");
+    w.keep_across_loads(*kept_child);  // keeping a child keeps its root
+    w.clear_scene();
+    EXPECT_TRUE(kept_child);
+    EXPECT_EQ(w.find("music"), &kept);
+    EXPECT_FALSE(gone);
+}
+
+TEST_F(objects, parenting_cannot_make_a_cycle) {
+    game_object& a = w.create("a");
+    game_object& b = w.create("b", &a);
+    EXPECT_THROW(a.set_parent(&b), std::invalid_argument);
+    EXPECT_EQ(b.path(), "a/b");
+}
+
+}  // namespace
+}  // namespace lf
