@@ -1,0 +1,81 @@
+#include "core/gun_table.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lf::core {
+namespace {
+
+constexpr std::array<gun_entry, 11> guns{{
+    {"deagle", 1, 11, ""},
+    {"ump", 2, 0, ""},
+    {"minigun", 3, 3, "minigun"},
+    {"awm", 4, 4, "awm"},
+    {"scorpion", 5, 5, "scorpion"},
+    {"vss", 6, 6, "vss"},
+    {"ak", 7, 2, "ak"},
+    {"pushka", 8, 1, "Pushka"},
+    {"groza", 9, 9, ""},
+    {"rpg", 10, 7, "rpg"},
+    {"granade_launcher", 12, 8, "granade_launcher"},
+}};
+
+struct pickup {
+    std::string_view tag;
+    int slot;
+};
+constexpr std::array<pickup, 2> other_pickups{{{"Bullets", ammo_slot}, {"med", medicine_slot}}};
+
+// Both the hero and the loadout map only these "gun" values; others keep the scene's gun.
+constexpr int first_starting_gun = 1;
+constexpr int last_starting_gun = 9;
+
+template <class Member, class Value>
+const gun_entry* find_gun(Member member, const Value& value) {
+    const auto it = std::ranges::find(guns, value, member);
+    return it == guns.end() ? nullptr : &*it;
+}
+
+const gun_entry* starting_gun(int number) {
+    if (number < first_starting_gun || number > last_starting_gun) return nullptr;
+    return gun_by_shop_number(number);
+}
+
+}  // namespace
+
+std::span<const gun_entry> all_guns() {
+    return guns;
+}
+
+const gun_entry* gun_by_name(std::string_view name) {
+    return find_gun(&gun_entry::name, name);
+}
+
+const gun_entry* gun_by_shop_number(int number) {
+    return find_gun(&gun_entry::shop_number, number);
+}
+
+const gun_entry* gun_by_slot_number(int number) {
+    // 0 marks "no slot" in the table, so it must not match the ump.
+    return number == 0 ? nullptr : find_gun(&gun_entry::slot_number, number);
+}
+
+int pickup_slot_for_tag(std::string_view tag) {
+    if (tag.empty()) return 0;  // guns without a pickup have an empty tag
+    if (const gun_entry* gun = find_gun(&gun_entry::pickup_tag, tag)) return gun->slot_number;
+    const auto it = std::ranges::find(other_pickups, tag, &pickup::tag);
+    return it == other_pickups.end() ? 0 : it->slot;
+}
+
+std::optional<std::string_view> hero_gun_for_shop_number(int number) {
+    const gun_entry* gun = starting_gun(number);
+    return gun ? std::optional(gun->name) : std::nullopt;
+}
+
+std::optional<int> loadout_slot_for_shop_number(int number) {
+    const gun_entry* gun = starting_gun(number);
+    if (!gun || gun->slot_number == 0) return std::nullopt;
+    return gun->slot_number;
+}
+
+}  // namespace lf::core
