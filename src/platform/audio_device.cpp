@@ -1,0 +1,127 @@
+#include "platform/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "platform/log.h"
+
+namespace lf {
+namespace {
+
+// Voice handles are generation * channel_count + channel; generation 0 is never issued.
+constexpr int max_generation = INT_MAX / audio_device::channel_count - 1;
+
+int mix_volume(float volume) {
+    if (!(volume > 0)) return 0;  // also NaN
+    return int(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+void audio_device::chunk_free::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
+
+std::unique_ptr<audio_device> audio_device::open(bool want_sound) {
+    std::unique_ptr<audio_device> device(new audio_device(!want_sound));
+    if (want_sound && !device->open_mixer()) {
+        log::error(std::string("audio: no sound device (") + SDL_GetError() +
+                   "); playing silently");
+        device->silent_ = true;
+    }
+    return device;
+}
+
+audio_device::~audio_device() {
+    if (!silent_) close_mixer();
+}
+
+bool audio_device::open_mixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // A 1024-frame buffer keeps a shot within about 25 ms of the trigger.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(channel_count);
+    // Synthesise at the rate the device runs at, so nothing is resampled and the music's loop
+    // stays sample exact. SDL_mixer converts the WAV to the device's format and channels.
+    int rate = 44100, channels = 2;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    for (const sound_kind kind : all_sound_kinds) {
+        const std::vector<uint8_t> wav = encode_wav(synthesize(kind, rate));
+        chunks_[size_t(kind)].reset(
+            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1));
+        if (!chunks_[size_t(kind)]) {
+            const std::string error = SDL_GetError();
+            close_mixer();
+            SDL_SetError("%s", error.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void audio_device::close_mixer() {
+    Mix_HaltChannel(-1);
+    for (auto& chunk : chunks_) chunk.reset();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int audio_device::play(sound_kind kind, float volume, bool loop) {
+    int index = 0;
+    while (index < channel_count && channel_playing(index)) ++index;
+    if (index == channel_count) return -1;
+    if (!silent_) {
+        Mix_Volume(index, mix_volume(volume));
+        if (Mix_PlayChannel(index, chunks_[size_t(kind)].get(), loop ? -1 : 0) < 0) return -1;
+    }
+    channel& c = channels_[index];
+    c.generation = c.generation % max_generation + 1;
+    c.busy = true;
+    c.loop = loop;
+    c.remaining = clip_seconds(kind);
+    return c.generation * channel_count + index;
+}
+
+bool audio_device::is_playing(int voice) const {
+    const int index = channel_of(voice);
+    return index >= 0 && channel_playing(index);
+}
+
+void audio_device::set_volume(int voice, float volume) {
+    if (!silent_ && is_playing(voice)) Mix_Volume(channel_of(voice), mix_volume(volume));
+}
+
+void audio_device::stop(int voice) {
+    const int index = channel_of(voice);
+    if (index < 0) return;
+    if (!silent_ && channel_playing(index)) Mix_HaltChannel(index);
+    channels_[index].busy = false;
+}
+
+void audio_device::advance(double seconds) {
+    for (channel& c : channels_)
+        if (c.busy && !c.loop) c.remaining -= std::max(0.0, seconds);
+}
+
+int audio_device::channel_of(int voice) const {
+    if (voice < channel_count) return -1;  // also -1 and generation 0
+    const int index = voice % channel_count;
+    return channels_[index].generation == voice / channel_count ? index : -1;
+}
+
+bool audio_device::channel_playing(int index) const {
+    const channel& c = channels_[index];
+    if (!c.busy) return false;
+    return silent_ ? c.loop || c.remaining > 0 : Mix_Playing(index) != 0;
+}
+
+}  // namespace lf
