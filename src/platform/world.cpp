@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/audio_device.h"
 #include "platform/component_registry.h"
 #include "platform/scene_manager.h"
 #include "platform/template_store.h"
@@ -140,6 +141,12 @@ profile_store& world::profile() const {
     return *profile_;
 }
 
+audio_device& world::audio() {
+    if (audio_) return *audio_;
+    if (!silent_audio_) silent_audio_ = audio_device::open(false);
+    return *silent_audio_;
+}
+
 void world::detach_routine(game_object& o, uint32_t slot) {
     auto& v = o.routine_slots_;
     auto it = std::find(v.begin(), v.end(), slot);
@@ -224,6 +231,7 @@ void run_list(const std::vector<component*>& list) {
 void world::frame(double real_dt) {
     int steps = clock_.begin_frame(real_dt);
     routines_.set_now(clock_.now());
+    audio().advance(clock_.unscaled_delta());  // sounds run in real time, whatever the time scale
     // 1. input
     input_.begin_frame();
     for (auto* s : services_) s->sample_input();

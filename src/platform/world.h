@@ -16,6 +16,7 @@
 
 namespace lf {
 
+class audio_device;
 class component_registry;
 class profile_store;
 class template_store;
@@ -77,6 +78,10 @@ public:
     /// The profile store; throws when none is attached.
     profile_store& profile() const;
     bool has_profile() const { return profile_ != nullptr; }
+    /// The attached sound device, else a silent one the world makes on first use and owns.
+    audio_device& audio();
+    /// Attaches the device sounds play on (not owned; it must outlive the world), before any plays.
+    void set_audio(audio_device* device) { audio_ = device; }
     component_registry& registry() { return *registry_; }
     template_store& templates() { return *templates_; }
     scene_manager& scenes() { return *scenes_; }
@@ -124,6 +129,8 @@ private:
     input_state input_;
     std::vector<world_service*> services_;
     profile_store* profile_ = nullptr;
+    audio_device* audio_ = nullptr;
+    std::unique_ptr<audio_device> silent_audio_;
     std::unique_ptr<component_registry> registry_;
     std::unique_ptr<template_store> templates_;
     std::unique_ptr<scene_manager> scenes_;
