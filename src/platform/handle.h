@@ -42,6 +42,7 @@ public:
     ref(T* c);
     T* get() const { return owner_.get() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     friend bool operator==(const ref& a, const ref& b) { return a.get() == b.get(); }
 

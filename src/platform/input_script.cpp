@@ -101,7 +101,12 @@ std::string format_script_event(const script_event& e) {
     switch (e.where) {
         case script_event::space::screen: return line + " screen" + xy;
         case script_event::space::world: return line + " world" + xy;
-        case script_event::space::object: return line + " object " + e.object + xy;
+        case script_event::space::object: {
+            std::ostringstream name;
+            if (e.object.find_first_of(" \t\"") != std::string::npos) name << std::quoted(e.object);
+            else name << e.object;
+            return line + " object " + name.str() + xy;
+        }
     }
     return line;
 }
@@ -115,7 +120,8 @@ void input_script_player::sample_input() {
             w.input().release(e.finger);
             continue;
         }
-        vec2 screen = e.point;
+        vec2 size = screen_size::get();
+        vec2 screen{e.point.x * size.x / script_screen.x, e.point.y * size.y / script_screen.y};
         if (e.where != script_event::space::screen) {
             camera* cam = camera::main();
             vec3 world_point = e.point;

@@ -17,6 +17,9 @@ struct input_script_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// The screen that script coordinates are written for; replays scale them to the screen in use.
+inline constexpr vec2 script_screen{1280, 720};
+
 struct script_event {
     enum class action { down, move, up };
     enum class space { screen, world, object };
