@@ -5,8 +5,10 @@
 
 #include "platform/audio_device.h"
 #include "platform/component_registry.h"
+#include "platform/physics2d.h"
 #include "platform/scene_manager.h"
 #include "platform/template_store.h"
+#include "platform/trigger_world3d.h"
 
 namespace lf {
 namespace {
@@ -16,9 +18,13 @@ world* current_world = nullptr;
 world::world()
     : registry_(std::make_unique<component_registry>()),
       templates_(std::make_unique<template_store>(*this)),
-      scenes_(std::make_unique<scene_manager>(*this)) {
+      scenes_(std::make_unique<scene_manager>(*this)),
+      physics_(std::make_unique<physics2d>()),
+      triggers3d_(std::make_unique<trigger_world3d>()) {
     if (current_world) throw std::logic_error("only one world may exist at a time");
     current_world = this;
+    add_service(*physics_);
+    add_service(*triggers3d_);
     slots_.push_back({});  // index 0 is never used, so a zeroed id is none
 }
 

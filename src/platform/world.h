@@ -21,6 +21,8 @@ class component_registry;
 class profile_store;
 class template_store;
 class scene_manager;
+class physics2d;
+class trigger_world3d;
 
 /// A part of the engine that joins the frame at fixed stages (physics, input, drawing, sound).
 class world_service {
@@ -85,6 +87,8 @@ public:
     component_registry& registry() { return *registry_; }
     template_store& templates() { return *templates_; }
     scene_manager& scenes() { return *scenes_; }
+    physics2d& physics() { return *physics_; }
+    trigger_world3d& triggers3d() { return *triggers3d_; }
 
     // Used by game_object, component and the scheduler.
     static void attach_routine(game_object& o, uint32_t slot) { o.routine_slots_.push_back(slot); }
@@ -134,6 +138,8 @@ private:
     std::unique_ptr<component_registry> registry_;
     std::unique_ptr<template_store> templates_;
     std::unique_ptr<scene_manager> scenes_;
+    std::unique_ptr<physics2d> physics_;
+    std::unique_ptr<trigger_world3d> triggers3d_;
 };
 
 }  // namespace lf

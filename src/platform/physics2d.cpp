@@ -1,0 +1,572 @@
+#include "platform/physics2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "platform/body_geometry2d.h"
+#include "platform/collider2d.h"
+#include "platform/rigidbody2d.h"
+
+namespace lf {
+using namespace geometry2d;
+
+/// A Box2D body and the object whose pose it follows.
+struct physics2d::body_entry {
+    rigidbody2d* rb = nullptr;  // null: the static body of one collider
+    game_object* object = nullptr;
+    b2Body* body = nullptr;     // null until made
+    uint64_t stamp = 0;         // chain_stamp of the object when the body last matched it
+    quat rotation;              // the object's world rotation and scale the fixtures fit
+    vec3 scale;
+    b2Vec2 position{0, 0};      // the pose last set or written back
+    float angle = 0;
+    std::vector<collider_entry*> colliders;
+    size_t slot = 0;            // index in bodies_
+};
+
+struct physics2d::collider_entry {
+    collider2d* collider = nullptr;
+    body_entry* host = nullptr;       // null while waiting to be attached
+    std::unique_ptr<body_entry> own;  // the host, when the collider is static
+    b2Fixture* fixture = nullptr;
+    uint64_t stamp = 0;               // chain_stamp from the object up to the host's object
+    size_t slot = 0;                  // index in colliders_
+    bool pending = false;
+};
+
+namespace {
+collider2d* collider_of(b2Fixture* f) {
+    return reinterpret_cast<collider2d*>(f->GetUserData().pointer);
+}
+
+bool on_layers(const collider2d& c, uint32_t mask) {
+    return (mask & layer_bit(c.object().layer())) != 0;
+}
+
+template <class T>
+void swap_remove(std::vector<std::unique_ptr<T>>& v, T* e) {
+    size_t i = e->slot;
+    if (i != v.size() - 1) {
+        v[i] = std::move(v.back());
+        v[i]->slot = i;
+    }
+    v.pop_back();
+}
+
+b2AABB box_around(b2Vec2 p, float r) {
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(r, r);
+    box.upperBound = p + b2Vec2(r, r);
+    return box;
+}
+
+/// Front-to-back order of colliders under a point.
+struct front_key {
+    float z;
+    uint64_t serial, id;
+    collider2d* collider;
+    explicit front_key(collider2d* c)
+        : z(c->object().position().z), serial(c->object().serial()), id(c->id()), collider(c) {}
+    bool operator<(const front_key& o) const {
+        if (z != o.z) return z < o.z;
+        if (serial != o.serial) return serial > o.serial;
+        return id > o.id;
+    }
+};
+
+constexpr float rad_to_deg = 180.0f / std::numbers::pi_v<float>;
+// Box2D rays are segments; "no limit" becomes this long, and long hits are measured again on a
+// short segment, since a fraction of a long segment loses precision.
+constexpr float longest_ray = 1e5f, precise_ray = 100.0f;
+}  // namespace
+
+physics2d::physics2d()
+    : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
+      pairs_(&component::on_trigger_enter, &component::on_trigger_stay,
+             &component::on_trigger_exit) {}
+
+physics2d::~physics2d() {
+    for (auto& b : bodies_) b->rb->entry_ = nullptr;
+    for (auto& c : colliders_) c->collider->entry_ = nullptr;
+}
+
+vec2 physics2d::gravity() const { return to_vec2(world_->GetGravity()); }
+void physics2d::set_gravity(vec2 g) { world_->SetGravity(to_b2(g)); }
+
+// Registration ------------------------------------------------------------------------------
+
+void physics2d::add(rigidbody2d& rb) {
+    auto e = std::make_unique<body_entry>();
+    e->rb = &rb;
+    e->object = &rb.object();
+    e->slot = bodies_.size();
+    rb.entry_ = e.get();
+    pending_bodies_.push_back(e.get());
+    bodies_.push_back(std::move(e));
+}
+
+void physics2d::remove(rigidbody2d& rb) {
+    body_entry* b = rb.entry_;
+    if (!b) return;
+    rb.entry_ = nullptr;
+    std::erase(pending_bodies_, b);
+    // Its colliders find their new body (or become static) at the next flush.
+    for (collider_entry* c : b->colliders) {
+        c->fixture = nullptr;  // freed with the body
+        c->host = nullptr;
+        c->pending = true;
+        pending_colliders_.push_back(c);
+    }
+    if (b->body) world_->DestroyBody(b->body);
+    swap_remove(bodies_, b);
+}
+
+void physics2d::add(collider2d& c) {
+    auto e = std::make_unique<collider_entry>();
+    e->collider = &c;
+    e->slot = colliders_.size();
+    e->pending = true;
+    c.entry_ = e.get();
+    c.id_ = next_id_++;
+    pending_colliders_.push_back(e.get());
+    colliders_.push_back(std::move(e));
+}
+
+void physics2d::remove(collider2d& c) {
+    collider_entry* e = c.entry_;
+    if (!e) return;
+    c.entry_ = nullptr;
+    if (e->pending) std::erase(pending_colliders_, e);
+    detach(*e);
+    swap_remove(colliders_, e);
+    // The collider is out of the simulation and the queries before anyone hears of the exit.
+    pairs_.drop(c);
+}
+
+b2Body* physics2d::body_of(const rigidbody2d& rb) {
+    if (!rb.entry_) return nullptr;
+    if (!rb.entry_->body) flush();
+    return rb.entry_->body;
+}
+
+rigidbody2d* physics2d::rigidbody_of(const collider2d& c) {
+    if (!c.entry_) return nullptr;
+    if (c.entry_->pending) flush();
+    return c.entry_->host ? c.entry_->host->rb : nullptr;
+}
+
+// Building ----------------------------------------------------------------------------------
+
+void physics2d::flush() {
+    while (!pending_bodies_.empty() || !pending_colliders_.empty()) {
+        auto bodies = std::move(pending_bodies_);
+        pending_bodies_.clear();
+        for (body_entry* b : bodies) {
+            build_body(*b);
+            claim_subtree(*b, *b->object);
+        }
+        auto colliders = std::move(pending_colliders_);
+        pending_colliders_.clear();
+        for (collider_entry* c : colliders) attach(*c);
+    }
+}
+
+void physics2d::build_body(body_entry& b) {
+    game_object& o = *b.object;
+    basis bs = basis_of(o);
+    b2BodyDef d;
+    d.position = bs.origin;
+    d.angle = body_angle(bs);
+    if (b.rb) d.type = b2_dynamicBody;  // refresh() settles the type
+    d.userData.pointer = reinterpret_cast<uintptr_t>(&b);
+    b.body = world_->CreateBody(&d);
+    b.stamp = chain_stamp(&o, nullptr);
+    b.rotation = o.rotation();
+    b.scale = o.lossy_scale();
+    b.position = d.position;
+    b.angle = d.angle;
+    if (b.rb) refresh(b);
+}
+
+void physics2d::claim_subtree(body_entry& b, game_object& o) {
+    for (auto& comp : o.components())
+        if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) {
+            collider_entry& e = *c->entry_;
+            if (e.pending || e.host == &b) continue;
+            detach(e);
+            e.pending = true;
+            pending_colliders_.push_back(&e);
+        }
+    for (auto& child : o.children()) {
+        game_object* k = child.get();
+        if (!k) continue;
+        // Below another body, colliders stay with it.
+        auto* rb = k->get_component<rigidbody2d>();
+        if (!rb || !rb->entry_) claim_subtree(b, *k);
+    }
+}
+
+physics2d::body_entry* physics2d::nearest_body(game_object& o) const {
+    for (game_object* p = &o; p; p = p->parent())
+        for (auto& comp : p->components())
+            if (auto* rb = dynamic_cast<rigidbody2d*>(comp.get()); rb && rb->entry_)
+                return rb->entry_;
+    return nullptr;
+}
+
+void physics2d::attach(collider_entry& c) {
+    c.pending = false;
+    game_object& o = c.collider->object();
+    body_entry* h = nearest_body(o);
+    if (!h) {
+        c.own = std::make_unique<body_entry>();
+        c.own->object = &o;
+        build_body(*c.own);
+        h = c.own.get();
+    }
+    c.host = h;
+    h->colliders.push_back(&c);
+    build_fixture(c);
+    if (!h->rb) wake_around(c, c.fixture->GetAABB(0));
+}
+
+void physics2d::detach(collider_entry& c) {
+    body_entry* h = c.host;
+    if (!h) return;
+    if (h == c.own.get()) {
+        world_->DestroyBody(h->body);
+        c.own.reset();
+    } else {
+        if (c.fixture) h->body->DestroyFixture(c.fixture);
+        std::erase(h->colliders, &c);
+        refresh(*h);
+    }
+    c.fixture = nullptr;
+    c.host = nullptr;
+}
+
+void physics2d::build_fixture(collider_entry& c) {
+    body_entry& h = *c.host;
+    collider2d& col = *c.collider;
+    basis bs = basis_of(col.object());
+    const b2Transform& xf = h.body->GetTransform();
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef d;
+    if (auto* round = dynamic_cast<circle_collider2d*>(&col)) {
+        circle_shape(circle, bs, col.offset(), round->radius(), xf);
+        d.shape = &circle;
+    } else {
+        box_shape(box, bs, col.offset(), static_cast<box_collider2d&>(col).size(), xf);
+        d.shape = &box;
+    }
+    d.isSensor = col.is_trigger();
+    d.density = col.is_trigger() ? 0.0f : 1.0f;
+    d.friction = col.friction();
+    d.userData.pointer = reinterpret_cast<uintptr_t>(&col);
+    c.fixture = h.body->CreateFixture(&d);
+    c.stamp = chain_stamp(&col.object(), h.object);
+    if (h.rb) {
+        refresh(h);
+        h.body->SetAwake(true);
+    }
+}
+
+void physics2d::rebuild_fixture(collider_entry& c) {
+    b2AABB before = c.fixture->GetAABB(0);
+    c.host->body->DestroyFixture(c.fixture);
+    build_fixture(c);
+    if (!c.host->rb) wake_around(c, before);
+}
+
+void physics2d::rehome(collider_entry& c) {
+    detach(c);
+    c.pending = true;
+    pending_colliders_.push_back(&c);
+}
+
+void physics2d::wake_around(collider_entry& c, const b2AABB& before) {
+    // Box2D leaves sleeping bodies alone when a static body moves or changes under them.
+    struct waker : b2QueryCallback {
+        bool ReportFixture(b2Fixture* f) override {
+            f->GetBody()->SetAwake(true);
+            return true;
+        }
+    } w;
+    b2AABB box;
+    box.Combine(before, c.fixture->GetAABB(0));
+    world_->QueryAABB(&w, box);
+}
+
+// Settings ----------------------------------------------------------------------------------
+
+void physics2d::settings_changed(rigidbody2d& rb) {
+    body_entry* b = rb.entry_;
+    if (!b || !b->body) return;  // read when the body is made
+    refresh(*b);
+    b->body->SetAwake(true);
+}
+
+// A kinematic body whose colliders are all triggers runs as a dynamic body that nothing moves
+// but its velocity and its transform: no gravity, no damping, no impulses, and triggers take no
+// contact impulses. Box2D then keeps its pairs with static and kinematic colliders too, which
+// it does not for kinematic bodies.
+void physics2d::refresh(body_entry& b) {
+    rigidbody2d& rb = *b.rb;
+    bool solid = false;
+    for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) solid = solid || !f->IsSensor();
+    bool ghost = rb.is_kinematic() && !solid;
+    b2BodyType type = rb.is_kinematic() && solid ? b2_kinematicBody : b2_dynamicBody;
+    if (b.body->GetType() != type) b.body->SetType(type);
+    if (b.body->IsFixedRotation() != rb.fixed_rotation()) b.body->SetFixedRotation(rb.fixed_rotation());
+    b.body->SetGravityScale(ghost ? 0.0f : rb.gravity_scale());
+    b.body->SetLinearDamping(ghost ? 0.0f : rb.linear_damping());
+    set_body_mass(*b.body, rb.mass());
+}
+
+void physics2d::reshape(collider2d& c) {
+    collider_entry* e = c.entry_;
+    if (e && e->fixture) rebuild_fixture(*e);
+}
+
+void physics2d::retrigger(collider2d& c) {
+    collider_entry* e = c.entry_;
+    if (!e || !e->fixture || e->fixture->IsSensor() == c.is_trigger()) return;
+    b2AABB before = e->fixture->GetAABB(0);
+    e->fixture->SetSensor(c.is_trigger());
+    e->fixture->SetDensity(c.is_trigger() ? 0.0f : 1.0f);
+    if (e->host->rb) refresh(*e->host);
+    else wake_around(*e, before);
+}
+
+// The step ----------------------------------------------------------------------------------
+
+void physics2d::move(body_entry& b, uint64_t stamp) {
+    game_object& o = *b.object;
+    basis bs = basis_of(o);
+    quat q = o.rotation();
+    vec3 s = o.lossy_scale();
+    bool refit = !(s == b.scale) || !turned_about_z(b.rotation, q);
+    b2AABB before{};
+    if (!b.rb) before = b.colliders.front()->fixture->GetAABB(0);
+    b.position = bs.origin;
+    b.angle = body_angle(bs);
+    b.body->SetTransform(b.position, b.angle);
+    b.stamp = stamp;
+    b.rotation = q;
+    b.scale = s;
+    if (refit)
+        for (collider_entry* c : b.colliders) rebuild_fixture(*c);
+    if (b.rb)
+        b.body->SetAwake(true);  // SetTransform does not wake; a sleeping body misses triggers
+    else
+        wake_around(*b.colliders.front(), before);
+}
+
+void physics2d::sync_transforms() {
+    flush();
+    for (auto& b : bodies_) {
+        uint64_t s = chain_stamp(b->object, nullptr);
+        if (s != b->stamp) move(*b, s);
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        collider_entry& c = *colliders_[i];
+        body_entry* h = c.host;
+        if (!h) continue;
+        game_object& o = c.collider->object();
+        if (!h->rb) {
+            uint64_t s = chain_stamp(&o, nullptr);
+            if (s == h->stamp) continue;
+            // Moved under a body's object: it joins that body.
+            if (nearest_body(o)) rehome(c);
+            else move(*h, s);
+        } else if (&o != h->object && chain_stamp(&o, h->object) != c.stamp) {
+            if (nearest_body(o) != h) rehome(c);
+            else rebuild_fixture(c);
+        }
+    }
+    flush();
+}
+
+void physics2d::write_back() {
+    for (auto& bp : bodies_) {
+        body_entry& b = *bp;
+        b2Vec2 p = b.body->GetPosition();
+        float a = b.body->GetAngle();
+        if (p == b.position && a == b.angle) continue;
+        game_object& o = *b.object;
+        if (p != b.position) o.set_position({p.x, p.y, o.position().z});
+        if (a != b.angle) {
+            // Turn about z only, so a mirrored (yawed) object stays mirrored.
+            o.set_rotation(quat::axis_angle({0, 0, 1}, (a - b.angle) * rad_to_deg) * o.rotation());
+            b.rotation = o.rotation();
+        }
+        b.position = p;
+        b.angle = a;
+        b.stamp = chain_stamp(&o, nullptr);
+    }
+}
+
+void physics2d::find_touching() {
+    touching_.clear();
+    // Pairs with a dynamic body: Box2D keeps a contact for each pair of overlapping fat boxes.
+    // Its touching flag is from before the step's motion, so test the shapes where they are now.
+    for (b2Contact* ct = world_->GetContactList(); ct; ct = ct->GetNext()) {
+        b2Fixture *fa = ct->GetFixtureA(), *fb = ct->GetFixtureB();
+        if (!fa->IsSensor() && !fb->IsSensor()) continue;
+        if (b2TestOverlap(fa->GetShape(), ct->GetChildIndexA(), fb->GetShape(), ct->GetChildIndexB(),
+                          fa->GetBody()->GetTransform(), fb->GetBody()->GetTransform()))
+            touching_.emplace_back(collider_of(fa), collider_of(fb));
+    }
+    // Box2D makes no contact between a kinematic body and a static or kinematic one: each
+    // kinematic collider looks for those itself.
+    struct finder : b2QueryCallback {
+        b2Fixture* self = nullptr;
+        std::vector<std::pair<collider2d*, collider2d*>>* out = nullptr;
+        bool ReportFixture(b2Fixture* f) override {
+            b2Body *mine = self->GetBody(), *other = f->GetBody();
+            if (other == mine || other->GetType() == b2_dynamicBody) return true;
+            if (!self->IsSensor() && !f->IsSensor()) return true;
+            collider2d *a = collider_of(self), *b = collider_of(f);
+            if (other->GetType() == b2_kinematicBody && b->id() < a->id()) return true;  // found from b
+            if (b2TestOverlap(self->GetShape(), 0, f->GetShape(), 0, mine->GetTransform(),
+                              other->GetTransform()))
+                out->emplace_back(a, b);
+            return true;
+        }
+    } find;
+    find.out = &touching_;
+    for (auto& b : bodies_) {
+        if (b->body->GetType() != b2_kinematicBody) continue;
+        for (collider_entry* c : b->colliders) {
+            find.self = c->fixture;
+            world_->QueryAABB(&find, c->fixture->GetAABB(0));
+        }
+    }
+}
+
+void physics2d::physics_step(float dt) {
+    sync_transforms();
+    world_->Step(dt, 8, 3);
+    write_back();
+    find_touching();
+    pairs_.update(touching_);
+}
+
+// Queries -----------------------------------------------------------------------------------
+
+template <class F>
+void physics2d::query_point(vec2 p, uint32_t mask, F&& found) {
+    flush();
+    struct finder : b2QueryCallback {
+        b2Vec2 p;
+        uint32_t mask;
+        F& found;
+        finder(b2Vec2 at, uint32_t m, F& f) : p(at), mask(m), found(f) {}
+        bool ReportFixture(b2Fixture* f) override {
+            collider2d* c = collider_of(f);
+            if (on_layers(*c, mask) && f->TestPoint(p)) found(c, f);
+            return true;
+        }
+    } q(to_b2(p), mask, found);
+    world_->QueryAABB(&q, box_around(to_b2(p), b2_epsilon));
+}
+
+collider2d* physics2d::overlap_point(vec2 p, uint32_t mask) {
+    std::optional<front_key> best;
+    query_point(p, mask, [&](collider2d* c, b2Fixture*) {
+        front_key k(c);
+        if (!best || k < *best) best = k;
+    });
+    return best ? best->collider : nullptr;
+}
+
+std::vector<collider2d*> physics2d::overlap_point_all(vec2 p, uint32_t mask) {
+    std::vector<front_key> keys;
+    query_point(p, mask, [&](collider2d* c, b2Fixture*) { keys.emplace_back(c); });
+    std::sort(keys.begin(), keys.end());
+    std::vector<collider2d*> out;
+    for (auto& k : keys) out.push_back(k.collider);
+    return out;
+}
+
+std::optional<raycast_hit> physics2d::raycast(vec2 origin, vec2 direction, float max_distance,
+                                              uint32_t mask, bool hit_triggers) {
+    std::optional<front_key> inside;
+    query_point(origin, mask, [&](collider2d* c, b2Fixture* f) {
+        if (!hit_triggers && f->IsSensor()) return;
+        front_key k(c);
+        if (!inside || k < *inside) inside = k;
+    });
+    if (inside) return raycast_hit{inside->collider, origin, {0, 0}, 0};
+    float len = length(direction);
+    if (!(len > 0) || !(max_distance > 0)) return std::nullopt;
+
+    struct caster : b2RayCastCallback {
+        uint32_t mask;
+        bool triggers;
+        b2Fixture* best = nullptr;
+        float fraction = 2;
+        b2Vec2 normal;
+        float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& n, float fr) override {
+            if (!on_layers(*collider_of(f), mask) || (!triggers && f->IsSensor())) return -1;
+            if (fr < fraction || (fr == fraction && collider_of(f)->id() < collider_of(best)->id())) {
+                best = f;
+                fraction = fr;
+                normal = n;
+            }
+            return fr;
+        }
+    } cast;
+    cast.mask = mask;
+    cast.triggers = hit_triggers;
+    b2Vec2 p1 = to_b2(origin), d = (1 / len) * to_b2(direction);
+    float reach = std::min(max_distance, longest_ray);
+    world_->RayCast(&cast, p1, p1 + reach * d);
+    if (!cast.best) return std::nullopt;
+    float distance = cast.fraction * reach;
+    if (reach > precise_ray) {
+        float shorter = distance + precise_ray;
+        b2RayCastInput in{p1, p1 + shorter * d, 1};
+        b2RayCastOutput out;
+        if (cast.best->RayCast(&out, in, 0)) {
+            distance = out.fraction * shorter;
+            cast.normal = out.normal;
+        }
+    }
+    return raycast_hit{collider_of(cast.best), to_vec2(p1 + distance * d), to_vec2(cast.normal),
+                       distance};
+}
+
+std::vector<collider2d*> physics2d::overlap_circle(vec2 centre, float radius, uint32_t mask) {
+    flush();
+    std::vector<collider2d*> out;
+    if (!(radius >= 0)) return out;
+    struct finder : b2QueryCallback {
+        b2CircleShape probe;
+        b2Transform at;
+        uint32_t mask = 0;
+        std::vector<collider2d*>* out = nullptr;
+        bool ReportFixture(b2Fixture* f) override {
+            collider2d* c = collider_of(f);
+            if (on_layers(*c, mask) &&
+                b2TestOverlap(&probe, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform()))
+                out->push_back(c);
+            return true;
+        }
+    } q;
+    q.probe.m_p = to_b2(centre);
+    q.probe.m_radius = radius;
+    q.at.SetIdentity();
+    q.mask = mask;
+    q.out = &out;
+    world_->QueryAABB(&q, box_around(to_b2(centre), radius));
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->id() < b->id(); });
+    return out;
+}
+
+}  // namespace lf

@@ -1,0 +1,111 @@
+#pragma once
+// 2D physics on Box2D: bodies and colliders of scene objects, the simulation step, trigger
+// reports and queries. One per world (world::physics()). Units are world units, seconds and
+// kilograms; gravity is (0, -9.81). See docs/physics.md for what reports when.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/trigger_pairs.h"
+#include "platform/world.h"
+
+class b2World;
+class b2Body;
+struct b2AABB;
+
+namespace lf {
+
+class collider2d;
+class rigidbody2d;
+
+/// Layer masks: bit n stands for layer n.
+constexpr uint32_t layer_bit(int layer) { return 1u << layer; }
+constexpr uint32_t all_layers = 0xffffffffu;
+
+struct raycast_hit {
+    collider2d* collider = nullptr;
+    vec2 point;
+    vec2 normal;  ///< points out of the collider hit; (0, 0) for a ray starting inside it
+    float distance = 0;
+};
+
+class physics2d : public world_service {
+public:
+    physics2d();
+    ~physics2d() override;
+
+    vec2 gravity() const;
+    void set_gravity(vec2 g);
+
+    /// The collider containing `p` on a layer in `mask` (the frontmost: smallest world z, then
+    /// the object created last, then the collider enabled last), or nullptr.
+    collider2d* overlap_point(vec2 p, uint32_t mask = all_layers);
+    /// Every collider containing `p` on a layer in `mask`, frontmost first.
+    std::vector<collider2d*> overlap_point_all(vec2 p, uint32_t mask = all_layers);
+    /// The nearest collider along the ray within `max_distance` (infinity for no limit). A ray
+    /// starting inside colliders hits the frontmost of them at distance 0; a zero direction
+    /// only looks at the origin. Ties go to the collider enabled first.
+    std::optional<raycast_hit> raycast(vec2 origin, vec2 direction, float max_distance,
+                                       uint32_t mask = all_layers, bool hit_triggers = true);
+    /// Every collider overlapping the circle, once per collider, in enabling order.
+    std::vector<collider2d*> overlap_circle(vec2 centre, float radius, uint32_t mask = all_layers);
+
+    /// Moves bodies to the transforms game code has set since the last step (queries see the
+    /// poses of the last step until this runs; it also runs before pointer callbacks).
+    void sync_transforms();
+    void physics_step(float dt) override;
+    void pointer_stage() override { sync_transforms(); }
+
+    /// Pairs that are reported as touching now (for tools and tests).
+    size_t touching_pairs() const { return pairs_.size(); }
+
+    // Used by the components.
+    struct body_entry;
+    struct collider_entry;
+    void add(rigidbody2d& rb);
+    void remove(rigidbody2d& rb);
+    void add(collider2d& c);
+    void remove(collider2d& c);
+    /// The Box2D body of `rb`, made now if it was waiting; nullptr while `rb` is not enabled.
+    b2Body* body_of(const rigidbody2d& rb);
+    /// The body `c` moves with, or nullptr when it is static.
+    rigidbody2d* rigidbody_of(const collider2d& c);
+    /// Applies the body settings of `rb` (type, mass, gravity scale, damping, rotation lock).
+    void settings_changed(rigidbody2d& rb);
+    /// Rebuilds the shape of `c` after a change of size, offset or friction.
+    void reshape(collider2d& c);
+    /// Applies the trigger flag of `c`.
+    void retrigger(collider2d& c);
+
+private:
+    void flush();
+    void build_body(body_entry& b);
+    void refresh(body_entry& b);
+    void claim_subtree(body_entry& b, game_object& o);
+    body_entry* nearest_body(game_object& o) const;
+    void attach(collider_entry& c);
+    void detach(collider_entry& c);
+    void build_fixture(collider_entry& c);
+    void rebuild_fixture(collider_entry& c);
+    void rehome(collider_entry& c);
+    void move(body_entry& b, uint64_t stamp);
+    void wake_around(collider_entry& c, const b2AABB& before);
+    void write_back();
+    void find_touching();
+    template <class F>
+    void query_point(vec2 p, uint32_t mask, F&& found);
+
+    std::unique_ptr<b2World> world_;
+    std::vector<std::unique_ptr<body_entry>> bodies_;
+    std::vector<std::unique_ptr<collider_entry>> colliders_;
+    std::vector<body_entry*> pending_bodies_;
+    std::vector<collider_entry*> pending_colliders_;
+    std::vector<std::pair<collider2d*, collider2d*>> touching_;
+    trigger_pairs<collider2d> pairs_;
+    uint64_t next_id_ = 1;
+};
+
+}  // namespace lf

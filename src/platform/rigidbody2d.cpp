@@ -1,0 +1,74 @@
+#include "platform/rigidbody2d.h"
+
+#include <box2d/box2d.h>
+
+#include "platform/body_geometry2d.h"
+
+namespace lf {
+using geometry2d::to_b2;
+using geometry2d::to_vec2;
+
+void rigidbody2d::on_enable() { world::current().physics().add(*this); }
+void rigidbody2d::on_disable() { world::current().physics().remove(*this); }
+
+b2Body* rigidbody2d::body() const {
+    return entry_ ? world::current().physics().body_of(*this) : nullptr;
+}
+
+void rigidbody2d::changed() {
+    if (entry_) world::current().physics().settings_changed(*this);
+}
+
+vec2 rigidbody2d::velocity() const {
+    b2Body* b = body();
+    return b ? to_vec2(b->GetLinearVelocity()) : vec2{};
+}
+
+void rigidbody2d::set_velocity(vec2 v) {
+    if (b2Body* b = body()) {
+        b->SetLinearVelocity(to_b2(v));
+        b->SetAwake(true);
+    }
+}
+
+void rigidbody2d::add_impulse(vec2 impulse) {
+    if (kinematic_) return;  // nothing pushes a kinematic body
+    if (b2Body* b = body()) b->ApplyLinearImpulseToCenter(to_b2(impulse), true);
+}
+
+vec2 rigidbody2d::position() const {
+    b2Body* b = body();
+    return b ? to_vec2(b->GetPosition()) : object().position().xy();
+}
+
+bool rigidbody2d::is_sleeping() const {
+    b2Body* b = body();
+    return b && !b->IsAwake();
+}
+
+void rigidbody2d::set_kinematic(bool k) {
+    kinematic_ = k;
+    changed();
+}
+
+void rigidbody2d::set_gravity_scale(float g) {
+    gravity_scale_ = g;
+    changed();
+}
+
+void rigidbody2d::set_mass(float m) {
+    mass_ = m;
+    changed();
+}
+
+void rigidbody2d::set_fixed_rotation(bool f) {
+    fixed_rotation_ = f;
+    changed();
+}
+
+void rigidbody2d::set_linear_damping(float d) {
+    linear_damping_ = d;
+    changed();
+}
+
+}  // namespace lf

@@ -1,0 +1,139 @@
+#pragma once
+// The pairs of colliders that touch from one physics step to the next, and the enter, stay and
+// exit reports they cause. Shared by the 2D and the 3D trigger worlds. C names a collider class
+// with `uint64_t id()` (unique, in enabling order) and `object()`.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+
+namespace lf {
+
+template <class C>
+class trigger_pairs {
+public:
+    using hook = void (component::*)(C&);
+    /// `stay` may be null (the 3D world reports enter and exit only).
+    trigger_pairs(hook enter, hook stay, hook exit) : enter_(enter), stay_(stay), exit_(exit) {}
+
+    /// Takes the pairs touching after a step (each once, any order) and reports, in pair order:
+    /// enters of new pairs, stays of continuing ones, then exits of ended ones.
+    void update(std::vector<std::pair<C*, C*>>& touching);
+    /// Ends every pair of `c` at once; both sides that were told of the enter are told of the exit.
+    void drop(const C& c);
+    size_t size() const { return pairs_.size(); }
+
+private:
+    struct pair {
+        uint64_t lo, hi;
+        C *a, *b;  // a has id lo
+        bool told_a = false, told_b = false;
+        bool operator<(const pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    };
+    pair* find(const pair& key);
+    /// Calls `h(other)` on every active, enabled component of `self`'s object while `key` lives
+    /// (or always, when `key` is null). `seen` is the drop count at which `key` was known to live.
+    void tell(C& self, C& other, hook h, const pair* key, uint64_t& seen);
+
+    hook enter_, stay_, exit_;
+    std::vector<pair> pairs_;                       // sorted by (lo, hi)
+    std::vector<pair> next_, enters_, stays_, exits_;  // reused every step
+    uint64_t drops_ = 0;                            // counts drop() calls that removed pairs
+};
+
+template <class C>
+void trigger_pairs<C>::update(std::vector<std::pair<C*, C*>>& touching) {
+    next_.clear();
+    enters_.clear();
+    stays_.clear();
+    exits_.clear();
+    std::vector<pair>& now = enters_;  // sorted candidates, then filtered to the new ones below
+    for (auto [x, y] : touching) {
+        if (x->id() > y->id()) std::swap(x, y);
+        now.push_back({x->id(), y->id(), x, y});
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end(),
+                          [](const pair& p, const pair& q) { return !(p < q) && !(q < p); }),
+              now.end());
+    size_t i = 0, j = 0, fresh = 0;
+    while (i < pairs_.size() || j < now.size()) {
+        if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j])) {
+            exits_.push_back(pairs_[i++]);
+        } else if (i == pairs_.size() || now[j] < pairs_[i]) {
+            next_.push_back(now[j]);
+            now[fresh++] = now[j++];
+        } else {
+            next_.push_back(pairs_[i]);
+            stays_.push_back(pairs_[i++]);
+            ++j;
+        }
+    }
+    now.resize(fresh);
+    pairs_.swap(next_);
+
+    // The pairs were all alive at this count; a report may end some of them on the way.
+    const uint64_t base = drops_;
+    uint64_t seen = base;
+    for (const pair& e : enters_) {
+        pair* p = find(e);
+        if (!p) continue;
+        p->told_a = true;
+        tell(*e.a, *e.b, enter_, &e, seen = drops_);
+        if (!(p = find(e))) continue;
+        p->told_b = true;
+        tell(*e.b, *e.a, enter_, &e, seen = drops_);
+    }
+    if (stay_)
+        for (const pair& s : stays_) {
+            seen = base;
+            tell(*s.a, *s.b, stay_, &s, seen);
+            tell(*s.b, *s.a, stay_, &s, seen);
+        }
+    for (const pair& x : exits_) {
+        if (x.told_a) tell(*x.a, *x.b, exit_, nullptr, seen);
+        if (x.told_b) tell(*x.b, *x.a, exit_, nullptr, seen);
+    }
+}
+
+template <class C>
+void trigger_pairs<C>::drop(const C& c) {
+    std::vector<pair> gone;
+    std::erase_if(pairs_, [&](const pair& p) {
+        if (p.a != &c && p.b != &c) return false;
+        gone.push_back(p);
+        return true;
+    });
+    if (gone.empty()) return;
+    ++drops_;
+    uint64_t unused = 0;
+    for (const pair& p : gone) {
+        if (p.told_a) tell(*p.a, *p.b, exit_, nullptr, unused);
+        if (p.told_b) tell(*p.b, *p.a, exit_, nullptr, unused);
+    }
+}
+
+template <class C>
+typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const pair& key) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
+    return it != pairs_.end() && it->lo == key.lo && it->hi == key.hi ? &*it : nullptr;
+}
+
+template <class C>
+void trigger_pairs<C>::tell(C& self, C& other, hook h, const pair* key, uint64_t& seen) {
+    // A report may end pairs (disable, deactivate): look the pair up again only after a drop.
+    const auto& list = self.object().components();
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (key && seen != drops_) {
+            if (!find(*key)) return;
+            seen = drops_;
+        }
+        component* c = list[i].get();
+        if (c->is_active_and_enabled()) (c->*h)(other);
+    }
+}
+
+}  // namespace lf

@@ -1,0 +1,278 @@
+// 2D trigger reports: which pairs report, enter/stay/exit timing, and the ways a touch can end
+// (moving apart, disable, deactivate, destroy), also from inside a report.
+#include <gtest/gtest.h>
+
+#include "physics_scene.h"
+
+namespace lf {
+namespace {
+using testing::body_kind;
+using testing::physics_scene;
+
+/// Moves its object by `step` each physics step, as game code moving a transform does.
+struct pusher : component {
+    LF_COMPONENT(pusher)
+    vec2 step;
+    void fixed_update() override { object().translate(step); }
+};
+
+enum class drive { velocity, transform, parked };
+
+struct pair_case {
+    const char* name;
+    body_kind mover;
+    bool mover_trigger;
+    drive how;
+    body_kind target;
+    bool target_trigger;
+    bool reports;
+};
+
+// The mover starts 6 units left of the target and crosses it at 0.1 units per step; the target
+// stands still, so a target with a body has fallen asleep by the time the mover arrives.
+const pair_case pair_cases[] = {
+    {"dynamic_solid_into_static_trigger", body_kind::dynamic, false, drive::velocity, body_kind::none, true, true},
+    {"dynamic_trigger_through_static_solid", body_kind::dynamic, true, drive::velocity, body_kind::none, false, true},
+    {"dynamic_solid_against_static_solid", body_kind::dynamic, false, drive::velocity, body_kind::none, false, false},
+    {"kinematic_trigger_through_static_solid", body_kind::kinematic, true, drive::velocity, body_kind::none, false, true},
+    {"kinematic_solid_into_static_trigger", body_kind::kinematic, false, drive::velocity, body_kind::none, true, true},
+    {"kinematic_trigger_through_kinematic_solid", body_kind::kinematic, true, drive::velocity, body_kind::kinematic, false, true},
+    {"kinematic_solid_into_kinematic_trigger", body_kind::kinematic, false, drive::velocity, body_kind::kinematic, true, true},
+    {"kinematic_solid_through_kinematic_solid", body_kind::kinematic, false, drive::velocity, body_kind::kinematic, false, false},
+    {"kinematic_trigger_through_sleeping_dynamic", body_kind::kinematic, true, drive::velocity, body_kind::dynamic, false, true},
+    {"moved_kinematic_trigger_through_static_solid", body_kind::kinematic, true, drive::transform, body_kind::none, false, true},
+    {"moved_kinematic_trigger_through_sleeping_dynamic", body_kind::kinematic, true, drive::transform, body_kind::dynamic, false, true},
+    {"moved_dynamic_trigger_through_static_solid", body_kind::dynamic, true, drive::transform, body_kind::none, false, true},
+    {"moved_static_trigger_over_sleeping_dynamic", body_kind::none, true, drive::transform, body_kind::dynamic, false, true},
+    {"moved_static_trigger_over_static_trigger", body_kind::none, true, drive::transform, body_kind::none, true, false},
+    {"moved_static_solid_over_static_trigger", body_kind::none, false, drive::transform, body_kind::none, true, false},
+    {"dynamic_trigger_through_sleeping_dynamic_trigger", body_kind::dynamic, true, drive::velocity, body_kind::dynamic, true, true},
+};
+
+class pair_reports : public ::testing::TestWithParam<pair_case> {};
+
+TEST_P(pair_reports, enter_once_stay_every_step_exit_once) {
+    const pair_case& c = GetParam();
+    physics_scene s;
+    game_object& mover = s.box("mover", {-6, 0}, c.mover, c.mover_trigger);
+    s.box("target", {0, 0}, c.target, c.target_trigger);
+    if (c.how == drive::velocity) mover.get_component<rigidbody2d>()->set_velocity({5, 0});
+    if (c.how == drive::transform) mover.add_component<pusher>().step = {0.1f, 0};
+    s.run(160);
+
+    if (!c.reports) {
+        EXPECT_TRUE(s.reports.empty()) << ::testing::PrintToString(s.reports);
+        return;
+    }
+    for (const char* self : {"mover", "target"}) {
+        SCOPED_TRACE(self);
+        std::vector<int> enter, stay, exit;
+        for (auto& r : s.reports) {
+            if (r.self != self) continue;
+            (r.what == "enter" ? enter : r.what == "stay" ? stay : exit).push_back(r.step);
+        }
+        ASSERT_EQ(enter.size(), 1u);
+        ASSERT_EQ(exit.size(), 1u);
+        // Boxes of 1 touch when the centres are 1 apart (after step 50) and part after step 70
+        // (Box2D adds a skin of 0.01 per polygon); reports use the poses after the step.
+        EXPECT_EQ(enter[0], 50);
+        EXPECT_EQ(exit[0], 71);
+        ASSERT_EQ(static_cast<int>(stay.size()), exit[0] - enter[0] - 1) << "a stay in every step between";
+        for (size_t i = 0; i < stay.size(); ++i) EXPECT_EQ(stay[i], enter[0] + 1 + static_cast<int>(i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(physics, pair_reports, ::testing::ValuesIn(pair_cases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST(physics_solids, a_dynamic_body_is_stopped_by_a_static_one) {
+    physics_scene s;
+    game_object& mover = s.box("mover", {-3, 0}, body_kind::dynamic, false);
+    s.box("wall", {0, 0}, body_kind::none, false);
+    mover.get_component<rigidbody2d>()->set_velocity({5, 0});
+    s.run(50);
+    EXPECT_NEAR(mover.position().x, -1, 0.05f);
+    EXPECT_NEAR(mover.get_component<rigidbody2d>()->velocity().x, 0, 0.05f);
+}
+
+TEST(physics_triggers, a_body_on_a_child_reports_on_the_child_only) {
+    // The child's trigger joins the parent's body and moves with it; reports go to the
+    // components of the collider's own object.
+    physics_scene s;
+    game_object& hero = s.box("hero", {-4, 0}, body_kind::dynamic, false);
+    game_object& sensor = s.w.create("sensor", &hero);
+    sensor.set_local_position({0, -0.6f, 0});
+    sensor.add_component<box_collider2d>().set_trigger(true);
+    s.log(sensor);
+    s.box("pickup", {0, -1}, body_kind::none, true, {0.2f, 0.2f});
+    hero.get_component<rigidbody2d>()->set_velocity({5, 0});
+    s.run(1);
+    EXPECT_EQ(sensor.get_component<box_collider2d>()->attached_rigidbody(), hero.get_component<rigidbody2d>());
+    s.run(80);
+    EXPECT_EQ(s.count("sensor", "enter"), 1);
+    EXPECT_EQ(s.count("sensor", "exit"), 1);
+    EXPECT_EQ(s.count("pickup", "enter"), 1);
+    EXPECT_EQ(s.count("hero", "enter"), 0) << "the hero's own box passes above the pickup";
+}
+
+TEST(physics_triggers, overlapping_from_the_start_enters_on_the_first_step) {
+    physics_scene s;
+    s.box("a", {0, 0}, body_kind::kinematic, true);
+    s.box("b", {0.5f, 0}, body_kind::none, false);
+    s.run(3);
+    EXPECT_EQ(s.of("a"), (std::vector<std::string>{"enter(b)", "stay(b)", "stay(b)"}));
+    EXPECT_EQ(s.reports.front().step, 1);
+}
+
+TEST(physics_triggers, setting_the_trigger_flag_at_run_time_starts_and_ends_reports) {
+    // A solid box resting in a solid one reports nothing; as a trigger it reports at once.
+    physics_scene s;
+    game_object& a = s.box("a", {0, 0}, body_kind::kinematic, false);
+    s.box("b", {0.5f, 0}, body_kind::none, false);
+    s.run(2);
+    EXPECT_TRUE(s.reports.empty());
+    a.get_component<box_collider2d>()->set_trigger(true);
+    s.run(2);
+    a.get_component<box_collider2d>()->set_trigger(false);
+    s.run(2);
+    EXPECT_EQ(s.of("b"), (std::vector<std::string>{"enter(a)", "stay(a)", "exit(a)"}));
+}
+
+enum class ending { disable_collider, deactivate_object, deactivate_parent, destroy_object, disable_body };
+
+struct ending_case {
+    const char* name;
+    ending how;
+    std::vector<std::string> wall, bullet;  // what each side hears from then on
+    bool comes_back;                        // undoing it gives a new enter
+};
+
+// A destroy waits for the end of the frame, so that frame's step still reports a stay.
+const ending_case ending_cases[] = {
+    {"disable_collider", ending::disable_collider, {"exit(bullet)"}, {"exit(wall)"}, true},
+    {"deactivate_object", ending::deactivate_object, {"exit(bullet)"}, {}, true},
+    {"deactivate_parent", ending::deactivate_parent, {"exit(bullet)"}, {}, true},
+    {"destroy_object", ending::destroy_object, {"stay(bullet)", "exit(bullet)"}, {"stay(wall)"}, false},
+};
+
+class ending_touch : public ::testing::TestWithParam<ending_case> {};
+
+TEST_P(ending_touch, the_other_side_gets_one_exit) {
+    const ending_case& c = GetParam();
+    physics_scene s;
+    game_object& holder = s.w.create("holder");
+    game_object& bullet = s.w.create("bullet", &holder);
+    physics_scene::add_body(bullet, body_kind::kinematic);
+    bullet.add_component<box_collider2d>().set_trigger(true);
+    s.log(bullet);
+    s.box("wall", {0.5f, 0}, body_kind::none, false);
+    s.run(3);
+    ASSERT_EQ(s.of("wall"), (std::vector<std::string>{"enter(bullet)", "stay(bullet)", "stay(bullet)"}));
+    s.reports.clear();
+
+    auto undo = [&] {
+        if (c.how == ending::disable_collider) bullet.get_component<box_collider2d>()->set_enabled(true);
+        if (c.how == ending::deactivate_object) bullet.set_active(true);
+        if (c.how == ending::deactivate_parent) holder.set_active(true);
+    };
+    if (c.how == ending::disable_collider) bullet.get_component<box_collider2d>()->set_enabled(false);
+    if (c.how == ending::deactivate_object) bullet.set_active(false);
+    if (c.how == ending::deactivate_parent) holder.set_active(false);
+    if (c.how == ending::destroy_object) s.w.destroy(bullet);
+    EXPECT_EQ(s.count("wall", "exit"), c.how == ending::destroy_object ? 0 : 1) << "at once";
+    s.run(2);
+    EXPECT_EQ(s.of("wall"), c.wall);
+    // A disabled collider on an active object: its object's components hear of the exit too.
+    EXPECT_EQ(s.of("bullet"), c.bullet);
+    if (!c.comes_back) return;
+    s.reports.clear();
+    undo();
+    s.run(2);
+    EXPECT_EQ(s.of("wall"), (std::vector<std::string>{"enter(bullet)", "stay(bullet)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(physics, ending_touch, ::testing::ValuesIn(ending_cases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST(physics_triggers, a_body_disabled_while_touching_leaves_its_collider_static) {
+    // Without its body the kinematic trigger is static, and a static pair does not report.
+    physics_scene s;
+    game_object& bullet = s.box("bullet", {0, 0}, body_kind::kinematic, true);
+    s.box("wall", {0.5f, 0}, body_kind::none, false);
+    s.run(2);
+    s.reports.clear();
+    bullet.get_component<rigidbody2d>()->set_enabled(false);
+    s.run(2);
+    EXPECT_EQ(s.of("wall"), (std::vector<std::string>{"exit(bullet)"}));
+    EXPECT_EQ(bullet.get_component<box_collider2d>()->attached_rigidbody(), nullptr);
+    s.reports.clear();
+    bullet.get_component<rigidbody2d>()->set_enabled(true);
+    s.run(1);
+    EXPECT_EQ(s.of("wall"), (std::vector<std::string>{"enter(bullet)"}));
+}
+
+/// On an enter, ends the other side in the chosen way.
+struct ender : component {
+    LF_COMPONENT(ender)
+    ending how = ending::deactivate_object;
+    void on_trigger_enter(collider2d& other) override {
+        if (how == ending::deactivate_object) other.object().set_active(false);
+        if (how == ending::disable_collider) other.set_enabled(false);
+        if (how == ending::destroy_object) world::current().destroy(other.object());
+        if (how == ending::disable_body) object().get_component<rigidbody2d>()->set_enabled(false);
+    }
+};
+
+TEST(physics_triggers, reports_that_end_touches_while_reports_go_out) {
+    // The mine enters two crates in one step and switches each off from its enter report.
+    // Each switched-off crate gives the mine its exit at once; the crates, inactive, hear
+    // nothing; the second enter still goes out because that pair is still alive.
+    physics_scene s;
+    game_object& mine = s.box("mine", {0, 0}, body_kind::kinematic, true, {3, 1});
+    mine.add_component<ender>();
+    s.box("crate1", {-0.8f, 0}, body_kind::none, false);
+    s.box("crate2", {0.8f, 0}, body_kind::none, false);
+    s.run(3);
+    EXPECT_EQ(s.of("mine"), (std::vector<std::string>{"enter(crate1)", "exit(crate1)",
+                                                      "enter(crate2)", "exit(crate2)"}));
+    EXPECT_TRUE(s.of("crate1").empty());
+    EXPECT_TRUE(s.of("crate2").empty());
+    EXPECT_EQ(s.w.physics().touching_pairs(), 0u);
+}
+
+TEST(physics_triggers, a_side_not_yet_told_of_the_enter_hears_no_exit) {
+    // The mine disables the crate's collider in its enter report, before the crate was told:
+    // the crate (still active) hears neither the enter nor an exit.
+    physics_scene s;
+    game_object& mine = s.box("mine", {0, 0}, body_kind::kinematic, true);
+    mine.add_component<ender>().how = ending::disable_collider;
+    s.box("crate", {0.5f, 0}, body_kind::none, false);
+    s.run(2);
+    EXPECT_EQ(s.of("mine"), (std::vector<std::string>{"enter(crate)", "exit(crate)"}));
+    EXPECT_TRUE(s.of("crate").empty());
+}
+
+TEST(physics_triggers, destroying_from_a_report_exits_at_the_end_of_the_frame) {
+    physics_scene s;
+    game_object& rocket = s.box("rocket", {0, 0}, body_kind::kinematic, true);
+    rocket.add_component<ender>().how = ending::destroy_object;
+    s.box("bot", {0.5f, 0}, body_kind::dynamic, false);
+    s.run(1);
+    EXPECT_EQ(s.of("rocket"), (std::vector<std::string>{"enter(bot)", "exit(bot)"}));
+    EXPECT_EQ(s.of("bot"), (std::vector<std::string>{"enter(rocket)"}));
+    EXPECT_EQ(s.w.find("bot"), nullptr);
+}
+
+TEST(physics_triggers, disabling_its_own_body_from_a_report_is_safe) {
+    // The kinematic trigger turns static inside its own report; the pair then no longer
+    // qualifies and ends at the next step.
+    physics_scene s;
+    game_object& grenade = s.box("grenade", {0, 0}, body_kind::kinematic, true);
+    grenade.add_component<ender>().how = ending::disable_body;
+    s.box("floor", {0.5f, 0}, body_kind::none, false);
+    s.run(3);
+    EXPECT_EQ(s.of("floor"), (std::vector<std::string>{"enter(grenade)", "exit(grenade)"}));
+}
+
+}  // namespace
+}  // namespace lf
