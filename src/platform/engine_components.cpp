@@ -1,12 +1,27 @@
+#include "platform/animation_player.h"
+#include "platform/box_collider3d.h"
 #include "platform/camera.h"
+#include "platform/collider2d.h"
 #include "platform/component_registry.h"
+#include "platform/rigidbody2d.h"
+#include "platform/slider.h"
 #include "platform/sound_source.h"
+#include "platform/sprite_renderer.h"
+#include "platform/text_label.h"
 
 namespace lf {
 
 void register_engine_components(component_registry& r) {
     r.add<camera>();
+    r.add<rigidbody2d>();
+    r.add<box_collider2d>();
+    r.add<circle_collider2d>();
+    r.add<box_collider3d>();
     r.add<sound_source>();
+    r.add<sprite_renderer>();
+    r.add<text_label>();
+    r.add<slider>();
+    r.add<animation_player>();
 }
 
 }  // namespace lf
