@@ -1,9 +1,12 @@
 #include "app/game_components.h"
 
 #include "platform/component_registry.h"
+#include "sandbox/sandbox_components.h"
 
 namespace lf::app {
 
-void register_game_components(component_registry& /*r*/) {}
+void register_game_components(component_registry& r) {
+    sandbox::register_components(r);
+}
 
 }  // namespace lf::app

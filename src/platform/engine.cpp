@@ -5,9 +5,15 @@
 #include <memory>
 
 #include "platform/asset_paths.h"
+#include "platform/audio_device.h"
 #include "platform/component_registry.h"
+#include "platform/device_input.h"
+#include "platform/display.h"
+#include "platform/input_recorder.h"
 #include "platform/input_script.h"
+#include "platform/key_bindings.h"
 #include "platform/log.h"
+#include "platform/pointer_router.h"
 #include "platform/profile_store.h"
 #include "platform/random.h"
 #include "platform/scene_dump.h"
@@ -38,10 +44,65 @@ void load_first_scene(world& w, const run_options& o) {
     throw usage_error("no scene to start: the build list names no existing scene file");
 }
 
+/// Fixed frames of --dt (1/60 s unless given), as many as --frames or --seconds ask.
+void run_headless(world& w, const run_options& o) {
+    const double dt = o.dt ? *o.dt : 1.0 / 60.0;
+    int64_t frames = default_headless_frames;
+    if (o.frames) frames = *o.frames;
+    else if (o.seconds) frames = static_cast<int64_t>(std::ceil(*o.seconds / dt - 1e-9));
+    for (int64_t i = 0; i < frames; ++i) w.frame(dt);
+}
+
+/// Frames of real time (or of --dt) until the window closes or --frames/--seconds are done.
+void run_in_window(world& w, const run_options& o) {
+    device_input devices;  // before the window, so SDL's touch and mouse copies stay off
+    display screen(w);
+    key_bindings keys;
+    w.add_service(devices);
+    w.add_service(keys);
+    std::unique_ptr<input_recorder> recorder;
+    if (o.record) {
+        try {
+            recorder = std::make_unique<input_recorder>(*o.record);
+        } catch (const input_script_error& e) {
+            throw usage_error(e.what());
+        }
+        devices.set_recorder(recorder.get());
+        keys.set_recorder(recorder.get());
+    }
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    double elapsed = 0;
+    for (int64_t frame = 0;; ++frame) {
+        if (o.frames && frame >= *o.frames) break;
+        if (o.seconds && elapsed >= *o.seconds - 1e-9) break;
+        screen.poll_events([&](const SDL_Event& e) {
+            devices.handle(e);
+            keys.handle(e);
+        });
+        if (screen.quit_requested()) break;
+        screen.screen().refresh_view();
+        devices.set_letterbox(screen.screen().view(), screen.screen().points());
+        auto now = clock::now();
+        const double dt = o.dt ? *o.dt : std::chrono::duration<double>(now - last).count();
+        last = now;
+        elapsed += dt;
+        w.frame(dt);
+        screen.present();
+    }
+    if (o.screenshot && !screen.save_screenshot(*o.screenshot))
+        throw usage_error("cannot write the screenshot '" + o.screenshot->string() + "'");
+    w.remove_service(keys);
+    w.remove_service(devices);
+}
+
 }  // namespace
 
 int run(const run_options& o, const std::function<void(component_registry&)>& register_game) {
+    // The device outlives the world, whose teardown stops the voices on it.
+    std::unique_ptr<audio_device> sound = audio_device::open(!o.headless);
     world w;
+    w.set_audio(sound.get());
     register_game(w.registry());
     std::unique_ptr<profile_store> profile;
     try {
@@ -53,6 +114,8 @@ int run(const run_options& o, const std::function<void(component_registry&)>& re
     random::seed(o.seed ? *o.seed
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+    pointer_router pointers;
+    w.add_service(pointers);
     std::unique_ptr<input_script_player> script;
     if (o.input) {
         try {
@@ -68,11 +131,8 @@ int run(const run_options& o, const std::function<void(component_registry&)>& re
         throw usage_error(e.what());
     }
 
-    const double dt = o.dt ? *o.dt : 1.0 / 60.0;
-    int64_t frames = default_headless_frames;
-    if (o.frames) frames = *o.frames;
-    else if (o.seconds) frames = static_cast<int64_t>(std::ceil(*o.seconds / dt - 1e-9));
-    for (int64_t i = 0; i < frames; ++i) w.frame(dt);
+    if (o.headless) run_headless(w, o);
+    else run_in_window(w, o);
 
     if (o.dump) {
         try {
@@ -82,6 +142,7 @@ int run(const run_options& o, const std::function<void(component_registry&)>& re
         }
     }
     if (script) w.remove_service(*script);
+    w.remove_service(pointers);
     return 0;
 }
 

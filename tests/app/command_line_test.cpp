@@ -1,33 +1,19 @@
 // The command line: bad arguments exit 2 with one line; a headless run writes the dump.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include "app/command_line.h"
+#include "run_game.h"
 
 namespace lf {
 namespace {
 namespace fs = std::filesystem;
 
-struct result {
-    int status;
-    std::string output;
-};
-
-result run_game(const std::string& args) {
-    std::string cmd = std::string(LF_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf;
-    while (fgets(buf.data(), buf.size(), pipe)) out += buf.data();
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using testing::run_game;
 
 class command_line : public ::testing::Test {
 protected:
