@@ -9,7 +9,9 @@
 
 #include "platform/body_geometry2d.h"
 #include "platform/collider2d.h"
+#include "platform/log.h"
 #include "platform/rigidbody2d.h"
+#include "platform/scene_manager.h"
 
 namespace lf {
 using namespace geometry2d;
@@ -84,10 +86,62 @@ constexpr float rad_to_deg = 180.0f / std::numbers::pi_v<float>;
 constexpr float longest_ray = 1e5f, precise_ray = 100.0f;
 }  // namespace
 
+/// Keeps contactless layers out of Box2D's contacts.
+struct physics2d::layer_filter : b2ContactFilter {
+    const physics2d* owner = nullptr;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        if (owner->contactless(*collider_of(a)) || owner->contactless(*collider_of(b))) return false;
+        return b2ContactFilter::ShouldCollide(a, b);
+    }
+};
+
 physics2d::physics2d()
-    : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
+    : filter_(std::make_unique<layer_filter>()),
+      world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
       pairs_(&component::on_trigger_enter, &component::on_trigger_stay,
-             &component::on_trigger_exit) {}
+             &component::on_trigger_exit) {
+    filter_->owner = this;
+    world_->SetContactFilter(filter_.get());
+}
+
+bool physics2d::contactless(const collider2d& c) const {
+    return (contactless_ & layer_bit(c.object().layer())) != 0;
+}
+
+void physics2d::set_contactless_layers(uint32_t mask) {
+    if (mask == contactless_) return;
+    contactless_ = mask;
+    // Box2D asks the filter only for new pairs; refiltering drops or restores the old ones.
+    for (auto& c : colliders_)
+        if (c->fixture) c->fixture->Refilter();
+}
+
+namespace {
+/// The layer mask a "contactless_layers" entry names, or none when it is not a list of layers.
+std::optional<uint32_t> layer_mask(const nlohmann::json& layers) {
+    if (!layers.is_array()) return std::nullopt;
+    uint32_t mask = 0;
+    for (const auto& layer : layers) {
+        if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31) return std::nullopt;
+        mask |= layer_bit(layer.get<int>());
+    }
+    return mask;
+}
+}  // namespace
+
+void physics2d::follow_scene() {
+    static const nlohmann::json none = nlohmann::json::array();
+    world& w = world::current();
+    const nlohmann::json& settings = w.scenes().settings();
+    auto it = settings.find("contactless_layers");
+    const nlohmann::json& layers = it == settings.end() ? none : *it;
+    if (layers == followed_) return;
+    followed_ = layers;
+    std::optional<uint32_t> mask = layer_mask(layers);
+    if (!mask)
+        log::error("scene '" + w.scenes().current_name() + "': contactless_layers: expected a list of layers 0 to 31");
+    set_contactless_layers(mask.value_or(0));
+}
 
 physics2d::~physics2d() {
     for (auto& b : bodies_) b->rb->entry_ = nullptr;
@@ -426,12 +480,14 @@ void physics2d::find_touching() {
     // kinematic collider looks for those itself.
     struct finder : b2QueryCallback {
         b2Fixture* self = nullptr;
+        const physics2d* physics = nullptr;
         std::vector<std::pair<collider2d*, collider2d*>>* out = nullptr;
         bool ReportFixture(b2Fixture* f) override {
             b2Body *mine = self->GetBody(), *other = f->GetBody();
             if (other == mine || other->GetType() == b2_dynamicBody) return true;
             if (!self->IsSensor() && !f->IsSensor()) return true;
             collider2d *a = collider_of(self), *b = collider_of(f);
+            if (physics->contactless(*a) || physics->contactless(*b)) return true;
             if (other->GetType() == b2_kinematicBody && b->id() < a->id()) return true;  // found from b
             if (b2TestOverlap(self->GetShape(), 0, f->GetShape(), 0, mine->GetTransform(),
                               other->GetTransform()))
@@ -440,6 +496,7 @@ void physics2d::find_touching() {
         }
     } find;
     find.out = &touching_;
+    find.physics = this;
     for (auto& b : bodies_) {
         if (b->body->GetType() != b2_kinematicBody) continue;
         for (collider_entry* c : b->colliders) {
@@ -450,6 +507,7 @@ void physics2d::find_touching() {
 }
 
 void physics2d::physics_step(float dt) {
+    follow_scene();
     sync_transforms();
     world_->Step(dt, 8, 3);
     write_back();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,12 @@ public:
     void physics_step(float dt) override;
     void pointer_stage() override { sync_transforms(); }
 
+    /// Layers whose colliders make no contacts and no trigger reports with anything; they are
+    /// found only by queries (on-screen controls). Scenes set them in their settings as
+    /// "contactless_layers": [9, 10]; a scene without that entry has none.
+    void set_contactless_layers(uint32_t mask);
+    uint32_t contactless_layers() const { return contactless_; }
+
     /// Pairs that are reported as touching now (for tools and tests).
     size_t touching_pairs() const { return pairs_.size(); }
 
@@ -97,7 +104,11 @@ private:
     void find_touching();
     template <class F>
     void query_point(vec2 p, uint32_t mask, F&& found);
+    bool contactless(const collider2d& c) const;
+    void follow_scene();
+    struct layer_filter;
 
+    std::unique_ptr<layer_filter> filter_;
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<body_entry>> bodies_;
     std::vector<std::unique_ptr<collider_entry>> colliders_;
@@ -106,6 +117,8 @@ private:
     std::vector<std::pair<collider2d*, collider2d*>> touching_;
     trigger_pairs<collider2d> pairs_;
     uint64_t next_id_ = 1;
+    uint32_t contactless_ = 0;
+    nlohmann::json followed_ = nlohmann::json::array();  ///< the scene's last "contactless_layers"
 };
 
 }  // namespace lf

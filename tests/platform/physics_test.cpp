@@ -1,6 +1,12 @@
 // 2D trigger reports: which pairs report, enter/stay/exit timing, and the ways a touch can end
 // (moving apart, disable, deactivate, destroy), also from inside a report.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene_manager.h"
 
 #include "physics_scene.h"
 
@@ -276,3 +282,57 @@ TEST(physics_triggers, disabling_its_own_body_from_a_report_is_safe) {
 
 }  // namespace
 }  // namespace lf
+
+namespace lf::testing {
+namespace {
+
+// On-screen controls sit on contactless layers: queries find them, nothing reports against them.
+TEST(physics_layers, contactless_layers_make_no_reports_but_stay_in_queries) {
+    for (body_kind kind : {body_kind::dynamic, body_kind::kinematic, body_kind::none}) {
+        physics_scene s;
+        game_object& button = s.box("button", {0, 0}, body_kind::kinematic, true);
+        button.set_layer(9);
+        s.box("body", {0.5f, 0}, kind, kind == body_kind::none);
+        s.w.physics().set_contactless_layers(layer_bit(9));
+        s.run(3);
+        EXPECT_TRUE(s.reports.empty()) << static_cast<int>(kind);
+        EXPECT_EQ(s.w.physics().overlap_point({-0.2f, 0}, layer_bit(9)), button.get_component<collider2d>());
+    }
+}
+
+TEST(physics_layers, a_touch_ends_with_an_exit_when_its_layer_becomes_contactless_and_resumes_after) {
+    physics_scene s;
+    s.box("button", {0, 0}, body_kind::kinematic, true).set_layer(10);
+    s.box("body", {0.5f, 0}, body_kind::dynamic, false);
+    s.run(2);
+    s.w.physics().set_contactless_layers(layer_bit(10));
+    s.run(2);
+    s.w.physics().set_contactless_layers(0);
+    s.run(1);
+    EXPECT_EQ(s.of("button"), (std::vector<std::string>{"enter(body)", "stay(body)", "exit(body)", "enter(body)"}));
+}
+
+TEST(physics_layers, scenes_name_their_contactless_layers_in_settings) {
+    const auto file = std::filesystem::temp_directory_path() / ("lf_layers_" + std::to_string(::getpid()) + ".json");
+    struct case_t {
+        const char* settings;
+        uint32_t mask;
+    };
+    const case_t cases[] = {
+        {R"({"contactless_layers": [9, 10]})", layer_bit(9) | layer_bit(10)},
+        {R"({})", 0},
+        {R"({"contactless_layers": [9, 40]})", 0},
+        {R"({"contactless_layers": "9"})", 0},
+    };
+    for (const auto& c : cases) {
+        physics_scene s;
+        std::ofstream(file) << R"({"settings": )" << c.settings << R"(, "objects": []})";
+        s.w.scenes().load_file(file);
+        s.run(1);
+        EXPECT_EQ(s.w.physics().contactless_layers(), c.mask) << c.settings;
+    }
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace lf::testing
