@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/asset_paths.h"
 #include "platform/audio_device.h"
@@ -58,8 +59,7 @@ void run_in_window(world& w, const run_options& o) {
     device_input devices;  // before the window, so SDL's touch and mouse copies stay off
     display screen(w);
     key_bindings keys;
-    w.add_service(devices);
-    w.add_service(keys);
+    scoped_service device_stage(w, devices), key_stage(w, keys);
     std::unique_ptr<input_recorder> recorder;
     if (o.record) {
         try {
@@ -92,8 +92,6 @@ void run_in_window(world& w, const run_options& o) {
     }
     if (o.screenshot && !screen.save_screenshot(*o.screenshot))
         throw usage_error("cannot write the screenshot '" + o.screenshot->string() + "'");
-    w.remove_service(keys);
-    w.remove_service(devices);
 }
 
 }  // namespace
@@ -101,21 +99,22 @@ void run_in_window(world& w, const run_options& o) {
 int run(const run_options& o, const std::function<void(component_registry&)>& register_game) {
     // The device outlives the world, whose teardown stops the voices on it.
     std::unique_ptr<audio_device> sound = audio_device::open(!o.headless);
-    world w;
-    w.set_audio(sound.get());
-    register_game(w.registry());
+    // So is the profile, which components may still write while the world tears down.
     std::unique_ptr<profile_store> profile;
     try {
         profile = std::make_unique<profile_store>(o.profile ? *o.profile : profile_store::default_path());
     } catch (const std::exception& e) {
         throw usage_error(std::string("profile: ") + e.what());
     }
+    world w;
+    w.set_audio(sound.get());
     w.set_profile(profile.get());
+    register_game(w.registry());
     random::seed(o.seed ? *o.seed
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     pointer_router pointers;
-    w.add_service(pointers);
+    scoped_service pointer_stage(w, pointers);
     std::unique_ptr<input_script_player> script;
     if (o.input) {
         try {
@@ -123,8 +122,9 @@ int run(const run_options& o, const std::function<void(component_registry&)>& re
         } catch (const input_script_error& e) {
             throw usage_error(e.what());
         }
-        w.add_service(*script);
     }
+    std::optional<scoped_service> script_stage;
+    if (script) script_stage.emplace(w, *script);
     try {
         load_first_scene(w, o);
     } catch (const scene_error& e) {
@@ -141,8 +141,6 @@ int run(const run_options& o, const std::function<void(component_registry&)>& re
             throw usage_error(e.what());
         }
     }
-    if (script) w.remove_service(*script);
-    w.remove_service(pointers);
     return 0;
 }
 

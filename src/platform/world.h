@@ -142,4 +142,17 @@ private:
     std::unique_ptr<trigger_world3d> triggers3d_;
 };
 
+/// Keeps a service in a world for the guard's lifetime, however the scope is left.
+class scoped_service {
+public:
+    scoped_service(world& w, world_service& s) : world_(w), service_(s) { w.add_service(s); }
+    ~scoped_service() { world_.remove_service(service_); }
+    scoped_service(const scoped_service&) = delete;
+    scoped_service& operator=(const scoped_service&) = delete;
+
+private:
+    world& world_;
+    world_service& service_;
+};
+
 }  // namespace lf
