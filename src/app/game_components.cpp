@@ -1,11 +1,13 @@
 #include "app/game_components.h"
 
 #include "platform/component_registry.h"
+#include "player/player_components.h"
 #include "sandbox/sandbox_components.h"
 
 namespace lf::app {
 
 void register_game_components(component_registry& r) {
+    player::register_components(r);
     sandbox::register_components(r);
 }
 

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/collider2d.h"
 #include "platform/game_clock.h"
 #include "platform/game_object.h"
-#include "platform/physics2d.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "platform/world.h"
+#include "player/touch_probe.h"
 
 namespace lf::sandbox {
 
@@ -19,15 +17,9 @@ void sandbox_button::describe(field_visitor& v) {
 }
 
 bool sandbox_button::finger_on_me() const {
-    camera* cam = camera::main();
-    if (!cam) return false;
-    world& w = world::current();
-    const uint32_t mask = 1u << object().layer();
-    for (const touch& t : w.input().touches()) {
-        vec3 p = cam->screen_to_world({t.position.x, t.position.y, 0});
-        collider2d* hit = w.physics().overlap_point({p.x, p.y}, mask);
-        if (hit && &hit->object() == &object()) return true;
-    }
+    const int mask = 1 << object().layer();
+    for (int i = 0; i < world::current().input().touch_count(); ++i)
+        if (player::belongs_to(player::collider_under_touch(i, mask), object())) return true;
     return false;
 }
 
