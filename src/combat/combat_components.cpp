@@ -1,8 +1,15 @@
 #include "combat/combat_components.h"
 
 #include "combat/armorhp.h"
+#include "combat/bullet.h"
+#include "combat/chestscript.h"
 #include "combat/gaseffect.h"
+#include "combat/granade.h"
+#include "combat/granadethrow.h"
+#include "combat/gunrot.h"
 #include "combat/hp.h"
+#include "combat/shooting.h"
+#include "combat/timer.h"
 #include "platform/component_registry.h"
 
 namespace lf::combat {
@@ -11,6 +18,13 @@ void register_components(component_registry& r) {
     r.add<hp>();
     r.add<armorhp>();
     r.add<gaseffect>();
+    r.add<chestscript>();
+    r.add<bullet>();
+    r.add<granade>();
+    r.add<granadethrow>();
+    r.add<shooting>();
+    r.add<gunrot>();
+    r.add<timer>();
 }
 
 }  // namespace lf::combat

@@ -2,15 +2,34 @@
 
 #include "combat/armoured_damage.h"
 #include "core/profile_keys.h"
+#include "platform/collider2d.h"
 #include "platform/game_object.h"
 #include "platform/profile_store.h"
 #include "platform/text_format.h"
 #include "platform/world.h"
+#include "player/hero.h"
 
 namespace lf::combat {
 namespace {
 
 constexpr double medicine_period = 0.25;
+constexpr double death_check_period = 0.2;
+/// A dead bot lies this long before its body is removed ...
+constexpr double body_removal_delay = 4;
+/// ... or, when it belongs to a larger template, before it is hidden.
+constexpr double prefab_hide_delay = 3;
+/// The bot controller belongs to the bots subsystem, which is built on this one, so it is found
+/// by the name it registers under.
+constexpr std::string_view bot_controller = "bot";
+
+void disable_components_named(game_object& o, std::string_view type) {
+    for (const auto& c : o.components())
+        if (c->type_name() == type) c->set_enabled(false);
+}
+
+void remove(const object_ref& o) {
+    if (o) world::current().destroy(*o);
+}
 
 }  // namespace
 
@@ -36,7 +55,12 @@ void hp::awake() {
 }
 
 void hp::on_enable() {
+    start_routine(die());
     if (!AI) start_routine(medecine());
+}
+
+void hp::on_disable() {
+    if (!AI) settle_round();
 }
 
 void hp::update() {
@@ -64,6 +88,76 @@ routine hp::medecine() {
         medlog->set_text(to_text(med_count));
         co_await seconds(medicine_period);
     } while (is_active_and_enabled());
+}
+
+routine hp::die() {
+    do {
+        if (currhp <= 0) {
+            lay_down();
+            object().set_tag("Untagged");
+            if (!one) settle_death();
+            for (const object_ref& part : todestr)
+                if (part) part->set_active(false);
+            // Ends the checks and, on the hero, pays the battle at once.
+            set_enabled(false);
+        }
+        co_await seconds(death_check_period);
+    } while (is_active_and_enabled());
+}
+
+void hp::lay_down() {
+    if (!charact) return;
+    // A bot's facing is a sign (1 or -1), the hero's a yaw (0 or 180).
+    charact->set_local_euler_angles(AI ? vec3{0, 0, y * 90} : vec3{0, y, 90});
+}
+
+void hp::settle_death() {
+    if (AI) settle_bot_death();
+    else if (auto* controller = object().get_component<hero>()) controller->set_enabled(false);
+    world::current().profile().add(core::gun_kills_key(gunname), 1);
+    one = true;
+    if (auto* body = object().get_component<box_collider2d>()) body->set_trigger(false);
+    if (!AI) {
+        remove(pause);
+        // Its figures are filled in by the settlement, later in this same check.
+        if (endcanvas) endcanvas->set_active(true);
+    }
+    if (inprefab) start_routine(setoff());
+}
+
+void hp::settle_bot_death() {
+    world& w = world::current();
+    if (!inprefab) w.destroy(object(), body_removal_delay);
+    disable_components_named(object(), bot_controller);
+    profile_store& profile = w.profile();
+    if (!botname.empty()) profile.add(core::bot_kind_kills_key(botname), 1);
+    profile.add(core::keys::moneyround, reward);
+    if (anim) anim->play("die");
+    profile.add(core::keys::expround, expreward);
+    // A teammate is paid for like an enemy but is no kill; the figure still starts at 0.
+    profile.add(core::keys::botround, playerteammate ? 0 : 1);
+}
+
+routine hp::setoff() {
+    co_await seconds(prefab_hide_delay);
+    object().set_active(false);
+}
+
+void hp::settle_round() {
+    remove(pause);
+    profile_store& profile = world::current().profile();
+    const int32_t money = profile.read(core::keys::moneyround);
+    const int32_t experience = profile.read(core::keys::expround);
+    const int32_t kills = profile.read(core::keys::botround);
+    profile.add(core::keys::money, money);
+    profile.add(core::keys::exp, experience);
+    profile.add(core::keys::bot, kills);
+    // A hero laid out without an end screen still pays.
+    if (botkills) botkills->set_text("KILLS : " + to_text(kills));
+    if (money_earned) money_earned->set_text(to_text(money));
+    if (exp_earned) exp_earned->set_text(to_text(experience));
+    for (auto key : {core::keys::botround, core::keys::expround, core::keys::moneyround})
+        profile.write(key, 0);
 }
 
 }  // namespace lf::combat

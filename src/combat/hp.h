@@ -1,6 +1,6 @@
 #pragma once
-// Health of a fighting body (hero, enemy bot, hired teammate): its pool, bar, side flags and
-// the fields its death needs; on the hero also the medicine button and the armour pool.
+// Health of a fighting body (hero, enemy bot, hired teammate): its pool, bar, side flags and its
+// death; on the hero also the medicine button, the armour pool and the battle's settlement.
 #include <string>
 #include <vector>
 
@@ -53,14 +53,27 @@ public:
     void describe(field_visitor& v) override;
     void awake() override;
     void on_enable() override;
+    /// On the hero: pays the battle's figures into the lasting totals (at death or scene leave).
+    void on_disable() override;
     void update() override;
 
     /// Medicine button upkeep on the hero, every 0.25 s while enabled.
     routine medecine();
+    /// The death check, every 0.2 s while enabled: lays a dead body down and settles it once.
+    routine die();
+    /// Hides a dead body that belongs to a larger template, 3 s after its death.
+    routine setoff();
 
 private:
     /// The hold button on med_button.
     movebotton& medicine_button() const;
+    void lay_down();
+    /// The kill's money, experience and counters, and the body's removal.
+    void settle_bot_death();
+    /// Takes the dead body out of the fight, once.
+    void settle_death();
+    /// Pays "moneyround", "expround" and "botround" into the totals and shows them.
+    void settle_round();
 };
 
 }  // namespace lf::combat

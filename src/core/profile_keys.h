@@ -43,4 +43,10 @@ std::string built_key(std::string_view word, int32_t number);
 /// The two parts joined with no separator: ("test", "armor") -> "testarmor".
 std::string built_key(std::string_view word, std::string_view name);
 
+// Kill counters named in the scenes, raised at each death.
+/// Kills made with a gun: the gun's own name, as its bullets hand it to the body they hit.
+constexpr std::string_view gun_kills_key(std::string_view gunname) { return gunname; }
+/// Kills of a bot kind ("plain", "army", "blackops" ...): the kind's own name.
+constexpr std::string_view bot_kind_kills_key(std::string_view botname) { return botname; }
+
 }  // namespace lf::core

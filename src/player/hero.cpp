@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "combat/granade.h"
 #include "core/gun_table.h"
 #include "core/profile_keys.h"
 #include "platform/game_object.h"
 #include "platform/profile_store.h"
 #include "platform/world.h"
+#include "player/gun_pickup.h"
 #include "player/movebotton.h"
 
 namespace lf {
@@ -51,7 +53,7 @@ void hero::describe(field_visitor& v) {
     v("granade_launcher", granade_launcher)("groza", groza);
     v("guncollect", guncollect)("index", index)("jumpforce", jumpforce)("chest", chest);
     v("throwen", throwen)("granade", granade)("throwforce", throwforce)("throwplace", throwplace);
-    v("side", side)("audio", audio)("inv", inv)("havenoextra", havenoextra);
+    v("side", side)("audio", audio)("backpack", backpack)("inv", inv)("havenoextra", havenoextra);
     v("granadefillanim", granadefillanim)("chestchecker", chestchecker)("stephelper", stephelper);
 }
 
@@ -77,10 +79,11 @@ void hero::fixed_update() {
     walk();
     read_side();
     jump();
-    // The grenade throw has its place here, between the jump and the stair.
+    throw_on_button();
     read_stair();
     if (held(btnstep) && onsteps) climb();
-    // The chest sensor, the swap button and the pickup have their place here.
+    read_chest();
+    if (held(btnchange)) player::take_pickup(*this);
     play_walk();
     lastpos = object().position();
 }
@@ -89,6 +92,15 @@ routine hero::wait() {
     one = true;
     co_await seconds(jump_lock);
     one = false;
+}
+
+// Up and forward at 45 degrees, from the throw place, unrotated.
+routine hero::granadethrow(int a) {
+    throwen = true;
+    combat::lob(granade, throwplace->position(), quat::identity(),
+                vec2{static_cast<float>(a), 1} * throwforce);
+    co_await seconds(combat::throw_rest);
+    throwen = false;
 }
 
 lf::trigger& hero::ground_sensor() const {
@@ -142,6 +154,12 @@ void hero::jump() {
     }
 }
 
+void hero::throw_on_button() {
+    if (!held(btngranade) || throwen) return;
+    start_routine(granadethrow(side));
+    if (!granadefillanim->is_playing()) granadefillanim->play();
+}
+
 void hero::read_stair() {
     onsteps = static_cast<bool>(stephelper->curstep);
     steps = stephelper->curstep;
@@ -170,6 +188,16 @@ void hero::move_on_stair(float vertical) {
     rb->set_velocity({rb->velocity().x, vertical});
     body_collider->set_trigger(true);
     rb->set_gravity_scale(0);
+}
+
+// The pickup sensor and the swap button are live only inside a chest; leaving it also drops
+// a press of the hidden button.
+void hero::read_chest() {
+    const bool inside = chestchecker->inchest;
+    guncollect->set_active(inside);
+    btnchange->set_active(inside);
+    if (!inside) btnchange->get_component<movebotton>()->isclicked = false;
+    chest = inside ? chestchecker->chest : object_ref{};
 }
 
 // Any sideways change counts, a push by physics as much as walking.

@@ -16,6 +16,7 @@
 #include "platform/rigidbody2d.h"
 #include "platform/sound_source.h"
 #include "platform/template_store.h"
+#include "player/backpak.h"
 #include "player/step.h"
 #include "player/trigger.h"
 
@@ -76,7 +77,8 @@ public:
     int side = 1;
     /// The hero's own sound source: the footsteps.
     ref<sound_source> audio;
-    // The two-gun loadout, `backpack`, takes this place once the loadout component exists.
+    /// The two-gun loadout; absent or disabled in scenes without one.
+    ref<backpak> backpack;
     /// Thrown-down gun templates, entry n - 1 for battle slot n.
     std::vector<template_ref> inv;
     /// The first slot's gun is not thrown down when it is replaced.
@@ -93,19 +95,24 @@ public:
 
     /// The jump lock: sets `one` at once and clears it 0.2 s of game time later.
     routine wait();
+    /// Throws a grenade up and forward toward `a` (1 right, -1 left), then rests.
+    routine granadethrow(int a);
+
+    /// The hero's gun field for a name of the gun table, or null.
+    object_ref* gun_named(std::string_view name);
 
 private:
     lf::trigger& ground_sensor() const;
-    /// The hero's gun field for a name of the gun table, or null.
-    object_ref* gun_named(std::string_view name);
     void read_ground();
     void reset_body();
     void walk();
     void read_side();
     void jump();
+    void throw_on_button();
     void read_stair();
     void climb();
     void move_on_stair(float vertical);
+    void read_chest();
     void play_walk();
 
     ref<box_collider2d> body_collider;

@@ -1,6 +1,7 @@
 #include "player/player_components.h"
 
 #include "platform/component_registry.h"
+#include "player/backpak.h"
 #include "player/buttonscript.h"
 #include "player/camerabehaviour.h"
 #include "player/charmodel.h"
@@ -25,6 +26,7 @@ void register_components(component_registry& r) {
     r.add<stopsuicide>();
     r.add<charmodel>();
     r.add<camerabehaviour>();
+    r.add<backpak>();
 }
 
 }  // namespace lf::player

@@ -35,9 +35,9 @@ class game_fixture : public ::testing::Test {
 protected:
     static constexpr double step = 0.02;  ///< one frame is one physics step
 
-    temporary_file profile_file{"lf_game"};  // first: outlives the store that uses it
+    temporary_file profile_file{"lf_game"};    // first: outlives the store that uses it
+    profile_store profile{profile_file.path};  // outlives the world, whose teardown may still write
     world w;
-    profile_store profile{profile_file.path};
     camera* cam = nullptr;
 
     game_fixture() {

@@ -1,0 +1,100 @@
+#include "combat/gunrot.h"
+
+#include "combat/hp.h"
+#include "platform/game_object.h"
+#include "platform/world.h"
+#include "player/joystick.h"
+
+namespace lf::combat {
+namespace {
+
+constexpr double search_period = 0.5;
+/// Beyond this distance a found opponent gives way to the hero.
+constexpr float search_reach = 6;
+/// Scale from the z component of a tilt to the limit it is compared with.
+constexpr float hero_tilt_scale = 115;
+constexpr float hero_tilt_limit = 25;
+constexpr float follower_tilt_scale = 110;
+/// How far a copied tilt is turned per unit of the controller's x component.
+constexpr float hero_follow_gain = -90;
+constexpr float follower_follow_gain = -163;
+constexpr const char* hero_name = "Player";
+
+void tilt(game_object& o, float degrees) { o.set_local_rotation(quat::axis_angle({0, 0, 1}, degrees)); }
+
+/// Tilts `o` by `degrees` about z, then holds it at +-limit once scale x the z component passes it.
+void tilt_within(game_object& o, float degrees, float scale, float limit) {
+    tilt(o, degrees);
+    if (scale * o.local_rotation().z > limit) tilt(o, limit);
+    if (scale * o.local_rotation().z < -limit) tilt(o, -limit);
+}
+
+float flat_distance(const game_object& a, const game_object& b) {
+    return distance(a.position().xy(), b.position().xy());
+}
+
+object_ref find_hero() { return world::current().find(hero_name); }
+
+}  // namespace
+
+void gunrot::describe(field_visitor& v) {
+    v("joystick", joystick)("AI", AI)("bot_controller", bot_controller)("Player", Player);
+    v("maxangle", maxangle)("playerteammate", playerteammate)("owner", owner);
+    v("charactermodel", charactermodel);
+}
+
+void gunrot::on_enable() {
+    if (!playerteammate) Player = find_hero();
+    start_routine(enemyfind());
+}
+
+void gunrot::update() {
+    game_object& self = object();
+    if (!AI) {
+        game_object& pivot = *joystick->get_component<lf::joystick>()->rotating;
+        tilt_within(self, hero_follow_gain * pivot.rotation().x, hero_tilt_scale, hero_tilt_limit);
+        return;
+    }
+    if (bot_controller) {
+        tilt_within(self, follower_follow_gain * bot_controller->rotation().x, follower_tilt_scale, maxangle);
+        return;
+    }
+    if (!Player) Player = find_hero();
+    if (Player) self.look_at(Player->position());
+}
+
+void gunrot::late_update() {
+    if (!AI || !bot_controller || !Player) return;
+    if (!Player->get_component<hp>()->is_active_and_enabled()) return;
+    const float target_x = Player->position().x;
+    const float own_x = object().position().x;
+    hp& owner_health = *owner->get_component<hp>();
+    if (target_x > own_x) {
+        charactermodel->set_local_rotation(quat::identity());
+        owner_health.y = 1;
+    }
+    if (target_x < own_x) {
+        charactermodel->set_local_euler_angles({0, 180, 0});
+        owner_health.y = -1;
+    }
+}
+
+routine gunrot::enemyfind() {
+    for (;;) {
+        Player = nullptr;
+        for (game_object* candidate : world::current().find_all_with_tag(hero_name)) {
+            if (candidate->name() == hero_name || candidate == owner.get()) continue;
+            const hp& side = *candidate->get_component<hp>();
+            const bool opposes = playerteammate ? !side.playerteammate : !side.AI || side.playerteammate;
+            if (!opposes) continue;
+            if (!Player || flat_distance(*candidate, object()) < flat_distance(*Player, object()))
+                Player = candidate;
+        }
+        const bool keep = Player && Player->get_component<hp>()->is_active_and_enabled() &&
+                          flat_distance(*Player, object()) < search_reach;
+        if (!keep) Player = find_hero();
+        co_await seconds(search_period);
+    }
+}
+
+}  // namespace lf::combat
