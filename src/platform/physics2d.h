@@ -107,8 +107,10 @@ private:
     bool contactless(const collider2d& c) const;
     void follow_scene();
     struct layer_filter;
+    struct seam_smoother;
 
     std::unique_ptr<layer_filter> filter_;
+    std::unique_ptr<seam_smoother> seams_;
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<body_entry>> bodies_;
     std::vector<std::unique_ptr<collider_entry>> colliders_;

@@ -101,6 +101,28 @@ TEST(physics_solids, a_dynamic_body_is_stopped_by_a_static_one) {
     EXPECT_NEAR(mover.get_component<rigidbody2d>()->velocity().x, 0, 0.05f);
 }
 
+// A fighter walking over a floor of slabs laid end to end crosses every seam: no slab's corner
+// catches its box, at walking and running speeds and with a grippy sole. A wall still stops it.
+TEST(physics_solids, a_box_walking_over_slabs_laid_end_to_end_never_catches_on_a_seam) {
+    for (float speed : {1.5f, 4.5f, 9.0f}) {
+        physics_scene s;
+        s.w.physics().set_gravity({0, -9.81f});
+        for (int i = 0; i < 24; ++i) s.box("slab", {-2.0f + 4.0f * static_cast<float>(i), -0.25f}, body_kind::none, false, {4, 0.5f});
+        game_object& walker = s.box("walker", {0, 0.81f}, body_kind::dynamic, false, {0.6f, 1.6f});
+        auto& rb = *walker.get_component<rigidbody2d>();
+        rb.set_gravity_scale(0.5f);
+        rb.set_fixed_rotation(true);
+        walker.get_component<box_collider2d>()->set_friction(5);
+        const int steps = static_cast<int>(40.0f / speed / 0.02f);
+        for (int i = 0; i < steps; ++i) {
+            rb.set_velocity({speed, rb.velocity().y});
+            s.run();
+        }
+        // Friction costs a little of each step's speed; a caught walker stops dead at a seam.
+        EXPECT_GT(walker.position().x, 0.9f * speed * 0.02f * static_cast<float>(steps)) << speed;
+    }
+}
+
 TEST(physics_triggers, a_body_on_a_child_reports_on_the_child_only) {
     // The child's trigger joins the parent's body and moves with it; reports go to the
     // components of the collider's own object.
