@@ -1,5 +1,5 @@
-// The first battle, played by a script: the hero walks right, climbs a stair to the second
-// storey, walks on and jumps; the dump shows where everything ended.
+// The battle played by scripts of touches, headless: climbing up and down, and a fight to the
+// hero's death; the dump shows where everything ended and what the profile was paid.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,22 +29,36 @@ struct climb_case {
     float low_x, high_x;
 };
 
+/// Runs the battle headless for `seconds` with `script` (in this folder); the dump by path and
+/// the profile after the run.
+struct battle_end {
+    std::map<std::string, json> objects;
+    json profile;
+};
+battle_end play_battle(const std::string& script, double seconds) {
+    const fs::path dir = fs::temp_directory_path() / ("lf_battle_" + std::to_string(::getpid()) + "_" + script);
+    fs::create_directories(dir);
+    const std::string dump = (dir / "dump.json").string();
+    auto r = testing::run_game("--headless --scene battle --seconds " + std::to_string(seconds) + " --seed 5 --input " +
+                               std::string(LF_TEST_DIR) + "/" + script + " --dump " + dump + " --profile " +
+                               (dir / "p.db").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    battle_end end;
+    if (r.status == 0) {
+        const json doc = json::parse(std::ifstream(dump));
+        for (const auto& o : doc["objects"]) end.objects[o["path"]] = o;
+        end.profile = doc["profile"];
+    }
+    fs::remove_all(dir);
+    return end;
+}
+
 class battle_run : public ::testing::TestWithParam<climb_case> {};
 
 TEST_P(battle_run, the_hero_ends_on_the_storey_it_climbed_to_and_the_camera_follows) {
     const climb_case& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("lf_battle_" + std::to_string(::getpid()) + "_" + c.script);
-    fs::create_directories(dir);
-    const std::string dump = (dir / "dump.json").string();
-    auto r = testing::run_game("--headless --scene battle --seconds " + std::to_string(c.seconds) + " --seed 1 --input " +
-                               std::string(LF_TEST_DIR) + "/" + c.script + " --dump " + dump + " --profile " +
-                               (dir / "p.db").string());
-    ASSERT_EQ(r.status, 0) << r.output;
-    const json doc = json::parse(std::ifstream(dump));
-    std::map<std::string, json> objects;
-    for (const auto& o : doc["objects"]) objects[o["path"]] = o;
-    fs::remove_all(dir);
-
+    auto [objects, profile] = play_battle(c.script, c.seconds);
+    ASSERT_TRUE(objects.count("Player"));
     const json& player = objects["Player"];
     const float x = player["position"][0], y = player["position"][1];
     EXPECT_GT(y, c.low_y);
@@ -54,7 +68,7 @@ TEST_P(battle_run, the_hero_ends_on_the_storey_it_climbed_to_and_the_camera_foll
     EXPECT_EQ(component_fields(player, "hero")["mylevel"], c.storey);
     EXPECT_EQ(component_fields(objects["Player/rig"], "camerabehaviour")["curlevel"], c.storey);
     // The hero's creation wrote the armour grade default, and the armour came off without one.
-    EXPECT_EQ(doc["profile"]["armor"], 1);
+    EXPECT_EQ(profile["armor"], 1);
     EXPECT_FALSE(objects.count("Player/model/vest"));
 }
 
@@ -64,6 +78,29 @@ INSTANTIATE_TEST_SUITE_P(scripts, battle_run,
                          ::testing::Values(climb_case{"climb.txt", 6, 2, 4.0f, 6.5f, -4.5f, 4.0f},
                                            climb_case{"climb_down.txt", 9, 1, 0.7f, 1.0f, -5.6f, -4.3f}),
                          [](const auto& p) { return std::string(p.index ? "down" : "up"); });
+
+// Into the fight: the hero opens the first chest and takes its medicine, shoots the plain bot
+// ahead dead, throws a grenade, walks on into the army bot's fire and falls. The end screen
+// shows the battle's figures and the profile has them paid.
+TEST(battle_fight, a_kill_then_the_heros_death_pays_the_battle_and_shows_the_end_screen) {
+    auto [objects, profile] = play_battle("fight.txt", 30);
+    ASSERT_TRUE(objects.count("Player"));
+    EXPECT_FALSE(objects.count("chest 1")) << "taking its item removes the chest";
+    EXPECT_FALSE(objects.count("enemy 1")) << "the dead bot is removed";
+    EXPECT_EQ(component_fields(objects["Player"], "hp")["med_count"], 2);
+    EXPECT_LE(component_fields(objects["Player"], "hp")["currhp"].get<float>(), 0.0f);
+    EXPECT_EQ(objects["Player/rig/endcanvas"]["active"], true);
+    EXPECT_EQ(component_fields(objects["Player/rig/endcanvas/kills"], "text_label")["text"], "KILLS : 1");
+    EXPECT_EQ(component_fields(objects["Player/rig/endcanvas/money"], "text_label")["text"], "5");
+    EXPECT_EQ(component_fields(objects["Player/rig/endcanvas/exp"], "text_label")["text"], "20");
+    EXPECT_FALSE(objects.count("Player/rig/pause"));
+    EXPECT_EQ(profile["money"], 5);
+    EXPECT_EQ(profile["exp"], 20);
+    EXPECT_EQ(profile["bot"], 1);
+    EXPECT_EQ(profile["plain"], 1);
+    EXPECT_EQ(profile["ump"], 1) << "the kill is counted for the gun that made it";
+    EXPECT_EQ(profile["moneyround"], 0);
+}
 
 }  // namespace
 }  // namespace lf
