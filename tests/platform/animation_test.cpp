@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "support/temporary_assets.h"
 #include "platform/animation_player.h"
 #include "platform/asset_paths.h"
 #include "platform/log.h"
@@ -19,14 +20,8 @@ namespace fs = std::filesystem;
 
 class animation : public ::testing::Test {
 protected:
+    testing::temporary_assets assets{"lf_clips", {"clips/hero", "scenes"}};  // first: outlives the world
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("lf_clips_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "clips" / "hero");
-        fs::create_directories(root / "scenes");
-        asset_paths::set_root(root);
         write("clips/move.json", R"({"length": 1, "tracks": [
             {"property": "position", "keys": [[0, 0, 0, 0], [1, 2, 4, 0]]}]})");
         write("clips/slide.json", R"({"length": 1, "loop": true, "tracks": [
@@ -46,20 +41,11 @@ protected:
         for (const char* name : {"move", "slide", "hero/spin", "frames"})
             player->clips.push_back(clip_ref::named(name));
     }
-    void TearDown() override {
-        asset_paths::set_root(LF_ASSET_DIR);
-        fs::remove_all(root);
-    }
-    fs::path write(const std::string& name, const std::string& text) {
-        fs::path p = root / name;
-        std::ofstream(p) << text;
-        return p;
-    }
+    fs::path write(const std::string& name, const std::string& text) { return assets.write(name, text); }
     void run(int frames, double dt = 0.02) {
         for (int i = 0; i < frames; ++i) w.frame(dt);
     }
     world w;
-    fs::path root;
     game_object* hero = nullptr;
     sprite_renderer* sprite = nullptr;
     animation_player* player = nullptr;

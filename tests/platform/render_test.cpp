@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "support/temporary_assets.h"
 #include "platform/asset_paths.h"
 #include "platform/camera.h"
 #include "platform/display.h"
@@ -29,25 +30,9 @@ using nlohmann::json;
 /// A private assets folder per test, so files can be written freely.
 class temp_assets : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("lf_render_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "scenes");
-        fs::create_directories(root / "art");
-        asset_paths::set_root(root);
-    }
-    void TearDown() override {
-        asset_paths::set_root(LF_ASSET_DIR);
-        fs::remove_all(root);
-    }
-    fs::path write(const std::string& name, const std::string& text) {
-        fs::path p = root / name;
-        std::ofstream(p) << text;
-        return p;
-    }
-    fs::path root;
+    testing::temporary_assets assets{"lf_render", {"scenes", "art"}};  // first: outlives the world
+    const fs::path& root = assets.root;
+    fs::path write(const std::string& name, const std::string& text) { return assets.write(name, text); }
 };
 
 json fields_in_dump(world& w, const std::string& object, const std::string& type) {
@@ -316,7 +301,6 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-        temp_assets::SetUp();
         write("art/white.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
             <rect width="100" height="100" fill="#ffffff"/></svg>)");
         write("art/halves.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "support/temporary_assets.h"
 #include "platform/asset_paths.h"
 #include "platform/component_registry.h"
 #include "platform/scene_loader.h"
@@ -31,13 +32,9 @@ struct shooter : component {
 
 class scene_files : public ::testing::Test {
 protected:
+    testing::temporary_assets assets{"lf_scenes", {"templates", "scenes"}};  // first: outlives the world
+    const fs::path& root = assets.root;
     void SetUp() override {
-        root = fs::temp_directory_path() / ("lf_scenes_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "templates");
-        fs::create_directories(root / "scenes");
-        asset_paths::set_root(root);
         w.registry().add<probe>();
         w.registry().add<shooter>();
         write("templates/bullet.json", R"({"objects": [{"name": "bullet", "tag": "Bullets",
@@ -45,17 +42,8 @@ protected:
             "children": [{"name": "tip", "position": [0.5, 0, 0]}]}]})");
         w.templates().get("bullet");
     }
-    void TearDown() override {
-        asset_paths::set_root(LF_ASSET_DIR);
-        fs::remove_all(root);
-    }
-    fs::path write(const std::string& name, const std::string& text) {
-        fs::path p = root / name;
-        std::ofstream(p) << text;
-        return p;
-    }
+    fs::path write(const std::string& name, const std::string& text) { return assets.write(name, text); }
     world w;
-    fs::path root;
 };
 
 TEST_F(scene_files, loads_objects_fields_and_references) {
