@@ -1,6 +1,7 @@
 #include "app/game_components.h"
 
 #include "combat/combat_components.h"
+#include "level/level_components.h"
 #include "platform/component_registry.h"
 #include "player/player_components.h"
 #include "sandbox/sandbox_components.h"
@@ -10,6 +11,7 @@ namespace lf::app {
 void register_game_components(component_registry& r) {
     player::register_components(r);
     combat::register_components(r);
+    level::register_components(r);
     sandbox::register_components(r);
 }
 

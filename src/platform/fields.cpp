@@ -68,6 +68,22 @@ void field_traits<int>::load(const json& j, int& v, load_context&) {
     throw field_error("expected a whole number");
 }
 
+void field_traits<int64_t>::load(const json& j, int64_t& v, load_context&) {
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            throw field_error("integer out of the 64-bit range");
+        v = j.get<int64_t>();
+        return;
+    }
+    // 2^63 is exact as a double; every whole value below it in size fits.
+    constexpr double limit = 9223372036854775808.0;
+    if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() && std::fabs(j.get<double>()) < limit) {
+        v = static_cast<int64_t>(j.get<double>());
+        return;
+    }
+    throw field_error("expected a whole number");
+}
+
 void field_traits<float>::load(const json& j, float& v, load_context&) { v = number(j); }
 
 void field_traits<std::string>::load(const json& j, std::string& v, load_context&) {

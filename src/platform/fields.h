@@ -2,6 +2,7 @@
 // Field descriptions: a component lists its fields once in describe(), and that one list
 // loads them from scene files, writes them to the dump and copies them into template copies.
 // Each field type has a field_traits specialization; new types (assets) add their own.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -97,6 +98,11 @@ template <> struct field_traits<int> : plain_field<int> {
     static constexpr const char* name = "integer";
     static void load(const nlohmann::json& j, int& v, load_context&);
     static nlohmann::json dump(const int& v) { return v; }
+};
+template <> struct field_traits<int64_t> : plain_field<int64_t> {
+    static constexpr const char* name = "64-bit integer";
+    static void load(const nlohmann::json& j, int64_t& v, load_context&);
+    static nlohmann::json dump(const int64_t& v) { return v; }
 };
 template <> struct field_traits<float> : plain_field<float> {
     static constexpr const char* name = "number";
