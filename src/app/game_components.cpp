@@ -1,5 +1,6 @@
 #include "app/game_components.h"
 
+#include "bots/bots_components.h"
 #include "combat/combat_components.h"
 #include "level/level_components.h"
 #include "platform/component_registry.h"
@@ -11,6 +12,7 @@ namespace lf::app {
 void register_game_components(component_registry& r) {
     player::register_components(r);
     combat::register_components(r);
+    bots::register_components(r);
     level::register_components(r);
     sandbox::register_components(r);
 }

@@ -1,0 +1,161 @@
+#include "bots/bot.h"
+
+#include <cmath>
+
+#include "bots/bot_targeting.h"
+#include "combat/hp.h"
+#include "platform/game_object.h"
+#include "platform/world.h"
+#include "player/step.h"
+
+namespace lf::bots {
+namespace {
+
+constexpr const char* hero_name = "Player";
+/// Below this squared length a point counts as no point at all.
+constexpr float no_point = 1e-10f;
+constexpr float walking_volume_share = 0.5f;
+constexpr double smart_decision_period = 0.5;
+constexpr double plain_decision_period = 2;
+constexpr double follow_period = 0.5;
+/// How close a teammate following the hero comes to him.
+constexpr float hero_stopping_distance = 1;
+
+/// From `from` toward `to` by at most `limit`.
+vec2 step_toward(vec2 from, vec2 to, float limit) {
+    const vec2 gap = to - from;
+    const float d = length(gap);
+    if (d <= limit) return to;
+    return from + gap * (limit / d);
+}
+
+}  // namespace
+
+void bot::describe(field_visitor& v) {
+    v("charactermodel", charactermodel)("anim", anim)("speed", speed)("rb", rb)("Player", Player);
+    v("level", level)("mylevel", mylevel)("steps", steps)("mystep", mystep)("lastpos", lastpos);
+    v("curstep", curstep)("trigger", trigger)("myindex", myindex)("playerindex", playerindex);
+    v("b", b)("stepcontroller", stepcontroller)("triggercomp", triggercomp);
+    v("playerscript", playerscript)("audio", audio)("bottofon", bottofon)("col", col);
+    v("playersteammate", playersteammate)("firedistance", firedistance)("rot_gun", rot_gun);
+    v("target", target)("alivetarget", alivetarget)("stoppingdistance", stoppingdistance);
+    v("gravscale", gravscale)("issmart", issmart);
+}
+
+// On creation, so that the first route decision of on_enable already finds everything.
+void bot::awake() {
+    game_object& self = object();
+    rb = self.get_component<rigidbody2d>();
+    anim = self.get_component<animation_player>();
+    Player = world::current().find(hero_name);
+    lastpos = self.position();
+    if (issmart || playersteammate) triggercomp = trigger->get_component<lf::trigger>();
+    if (Player) playerscript = Player->get_component<hero>();
+    col = self.get_component<box_collider2d>();
+    audio = self.get_component<sound_source>();
+    if (audio) audio->set_volume(audio->volume() * walking_volume_share);
+    gravscale = rb->gravity_scale();
+    health = self.get_component<combat::hp>();
+}
+
+void bot::on_enable() {
+    climbing = false;
+    if (playersteammate) return;
+    start_routine(targetfind());
+    start_routine(switchtarget());
+}
+
+void bot::fixed_update() {
+    if (!Player) Player = world::current().find(hero_name);
+    if (!bottofon->isconnectedtoplayer) {
+        // A climb goes through the platforms, so its collider stays a trigger in the simulation.
+        col->set_trigger(climbing);
+        rb->set_kinematic(false);
+        rb->set_gravity_scale(gravscale);
+    }
+    if (stepcontroller) curstep = stepcontroller->get_component<lf::step>()->curstep;
+    if (playersteammate) teammate_targeting(*this);
+    if (playersteammate && is_hero(Player)) stoppingdistance = hero_stopping_distance;
+    if (!fighter_alive(rot_gun->Player)) face_followed();
+    walk();
+    if (bottofon->isconnectedtoplayer) {
+        col->set_trigger(true);
+        rb->set_gravity_scale(0);
+    }
+    play_walk();
+    lastpos = object().position();
+}
+
+routine bot::targetfind() {
+    do {
+        alivetarget = nullptr;
+        b = false;
+        if (issmart) read_levels(*this);
+        route_decision(*this);
+        co_await seconds(issmart ? smart_decision_period : plain_decision_period);
+    } while (is_active_and_enabled());
+}
+
+routine bot::switchtarget() {
+    do {
+        follow_gun_target(*this);
+        co_await seconds(follow_period);
+    } while (is_active_and_enabled());
+}
+
+// One push per frame; it goes on while the stair sensor touches the stair chosen.
+routine bot::stepgoing(float speed_this) {
+    do {
+        climbing = true;
+        rb->set_velocity({rb->velocity().x, speed_this});
+        col->set_trigger(true);
+        co_await end_of_frame();
+        climbing = mystep && curstep == mystep && is_active_and_enabled();
+    } while (climbing);
+}
+
+// The gun turns the model itself while it has a live target. A turn already made is not made
+// again: every change of the model's pose rebuilds the colliders below it (the gun's sight).
+void bot::face_followed() {
+    if (!Player) return;
+    const float followed_x = Player->position().x;
+    const float own_x = object().position().x;
+    if (followed_x > own_x) face(0, 1);
+    if (followed_x < own_x) face(180, -1);
+}
+
+void bot::face(float yaw, float side) {
+    const vec3 turned{0, yaw, 0};
+    if (charactermodel->local_euler_angles() != turned) charactermodel->set_local_euler_angles(turned);
+    health->y = side;
+}
+
+// Both walks set the position directly; gravity and collisions act between the steps. Both keep
+// the bot's current height: a point chosen in mid-air (just off the top of a stair) would
+// otherwise hold the bot up there at that height.
+void bot::walk() {
+    game_object& self = object();
+    const vec2 at = self.position().xy();
+    const bool has_point = target.x * target.x + target.y * target.y >= no_point;
+    if (has_point && !b && !alivetarget && std::abs(target.x - at.x) >= stoppingdistance)
+        self.set_position(vec3{step_toward(at, {target.x, at.y}, speed)});
+    if (!b && alivetarget) {
+        const float chased_x = alivetarget->position().x;
+        if (std::abs(chased_x - at.x) > stoppingdistance)
+            self.set_position(vec3{step_toward(at, {chased_x, at.y}, speed)});
+    }
+}
+
+// Any sideways change counts, a push as much as walking. A walk already playing runs on: started
+// again from its first pose on every step, it would never show its motion while the bot walks.
+void bot::play_walk() {
+    if (lastpos.x == object().position().x) return;
+    if (!walk_playing()) anim->play();
+    if (audio && !audio->is_playing()) audio->play();
+}
+
+bool bot::walk_playing() const {
+    return !anim->clips.empty() && anim->is_playing(anim->clips.front().name);
+}
+
+}  // namespace lf::bots

@@ -1,0 +1,44 @@
+#include "bots/botbuy.h"
+
+#include "core/profile_keys.h"
+#include "platform/game_object.h"
+#include "platform/profile_store.h"
+#include "platform/world.h"
+#include "platform/wrapping.h"
+
+namespace lf::bots {
+namespace {
+/// The name by which pass-through sensors and bullets tell a hired teammate.
+constexpr const char* hired_name = "Player_";
+}  // namespace
+
+void botbuy::describe(field_visitor& v) {
+    v("price", price)("comp", comp)("comp_1", comp_1)("comp_2", comp_2)("toenable", toenable);
+    v("bot", bot)("col", col)("rig", rig)("notenoughanim", notenoughanim);
+}
+
+void botbuy::on_enable() { set_hired(false); }
+
+void botbuy::on_pointer_down(const pointer_event&) {
+    profile_store& profile = world::current().profile();
+    if (profile.read(core::keys::money) < price) {
+        notenoughanim->play();
+        return;
+    }
+    set_hired(true);
+    bot->set_name(hired_name);
+    profile.write(core::keys::money, wrapping_sub(profile.read(core::keys::money), price));
+    // Gone with the first hire, so a second press cannot pay twice.
+    object().set_active(false);
+}
+
+void botbuy::set_hired(bool hired) {
+    comp->set_enabled(hired);
+    comp_1->set_enabled(hired);
+    comp_2->set_enabled(hired);
+    col->set_enabled(hired);
+    rig->set_kinematic(!hired);
+    for (const object_ref& part : toenable) part->set_active(hired);
+}
+
+}  // namespace lf::bots

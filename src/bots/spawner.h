@@ -1,0 +1,31 @@
+#pragma once
+// A timed spawner: copies one template at its own place, then waits `delay` seconds, for as
+// long as it is active and enabled.
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/template_store.h"
+
+namespace lf::bots {
+
+class spawner : public component {
+    LF_COMPONENT(spawner)
+public:
+    /// Whole game seconds between two copies.
+    std::int64_t delay = 0;
+    /// The template copied.
+    template_ref spawning;
+    /// A copy has been made and its waiting time is still running.
+    bool isspawning = false;
+
+    void describe(field_visitor& v) override {
+        v("delay", delay)("spawning", spawning)("isspawning", isspawning);
+    }
+    void update() override;
+
+    /// Makes one copy, then waits `delay` seconds before the next may start.
+    routine spawn();
+};
+
+}  // namespace lf::bots
