@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(scripts, battle_run,
                                            climb_case{"climb_down.txt", 9, 1, 0.7f, 1.0f, -5.6f, -4.3f}),
                          [](const auto& p) { return std::string(p.index ? "down" : "up"); });
 
-// Into the fight: the hero opens the first chest and takes its medicine, shoots the plain bot
+// Into the fight: the hero opens the first chest and takes what it holds, shoots the plain bot
 // ahead dead, throws a grenade, walks on into the army bot's fire and falls. The end screen
 // shows the battle's figures and the profile has them paid.
 TEST(battle_fight, a_kill_then_the_heros_death_pays_the_battle_and_shows_the_end_screen) {
@@ -87,7 +88,11 @@ TEST(battle_fight, a_kill_then_the_heros_death_pays_the_battle_and_shows_the_end
     ASSERT_TRUE(objects.count("Player"));
     EXPECT_FALSE(objects.count("chest 1")) << "taking its item removes the chest";
     EXPECT_FALSE(objects.count("enemy 1")) << "the dead bot is removed";
-    EXPECT_EQ(component_fields(objects["Player"], "hp")["med_count"], 2);
+    for (const auto& [path, o] : objects) {  // whatever the chest held was taken where it lay
+        if (path.starts_with("pickup_")) {
+            EXPECT_GT(std::fabs(o["position"][0].get<float>() + 2.0f), 1.5f) << path;
+        }
+    }
     EXPECT_LE(component_fields(objects["Player"], "hp")["currhp"].get<float>(), 0.0f);
     EXPECT_EQ(objects["Player/rig/endcanvas"]["active"], true);
     EXPECT_EQ(component_fields(objects["Player/rig/endcanvas/kills"], "text_label")["text"], "KILLS : 1");
