@@ -22,11 +22,9 @@ constexpr double follow_period = 0.5;
 constexpr float hero_stopping_distance = 1;
 
 /// From `from` toward `to` by at most `limit`.
-vec2 step_toward(vec2 from, vec2 to, float limit) {
-    const vec2 gap = to - from;
-    const float d = length(gap);
-    if (d <= limit) return to;
-    return from + gap * (limit / d);
+float step_toward(float from, float to, float limit) {
+    if (std::abs(to - from) <= limit) return to;
+    return to > from ? from + limit : from - limit;
 }
 
 }  // namespace
@@ -134,16 +132,15 @@ void bot::face(float yaw, float side) {
 // the bot's current height: a point chosen in mid-air (just off the top of a stair) would
 // otherwise hold the bot up there at that height.
 void bot::walk() {
+    if (b) return;
     game_object& self = object();
-    const vec2 at = self.position().xy();
+    const vec3 at = self.position();
     const bool has_point = target.x * target.x + target.y * target.y >= no_point;
-    if (has_point && !b && !alivetarget && std::abs(target.x - at.x) >= stoppingdistance)
-        self.set_position(vec3{step_toward(at, {target.x, at.y}, speed)});
-    if (!b && alivetarget) {
-        const float chased_x = alivetarget->position().x;
-        if (std::abs(chased_x - at.x) > stoppingdistance)
-            self.set_position(vec3{step_toward(at, {chased_x, at.y}, speed)});
-    }
+    float to_x = at.x;
+    if (!alivetarget && has_point && std::abs(target.x - at.x) >= stoppingdistance) to_x = target.x;
+    if (alivetarget && std::abs(alivetarget->position().x - at.x) > stoppingdistance)
+        to_x = alivetarget->position().x;
+    if (to_x != at.x) self.set_position({step_toward(at.x, to_x, speed), at.y, 0});
 }
 
 // Any sideways change counts, a push as much as walking. A walk already playing runs on: started

@@ -150,18 +150,15 @@ TEST_F(targeting, on_a_neighbouring_platform_a_bot_already_on_the_stair_climbs_i
     EXPECT_FLOAT_EQ(probe_of(b).seen.y, b.speed + 3);
 }
 
-TEST_F(targeting, an_enemy_that_is_not_smart_chases_on_another_storey_and_decides_every_2_s) {
+TEST_F(targeting, an_enemy_that_is_not_smart_chases_horizontally_on_another_storey) {
     put_hero_on(2, 0);
     bot_floor(1);
     low_stair("steps 1-2", 7);
     bots::bot& b = bot_after_settling({.at = standing(9, lower_top)});
-    run_for(0.1);
+    run_for(2.5);
     EXPECT_TRUE(b.alivetarget == object_ref(body)) << "chases whatever the storeys";
-    b.alivetarget = nullptr;
-    run_for(1.8);
-    EXPECT_FALSE(b.alivetarget) << "no decision before 2 s";
-    run_for(0.2);
-    EXPECT_TRUE(b.alivetarget == object_ref(body));
+    EXPECT_NEAR(at(b).x, hero_at().x + b.firedistance, 1e-4f);
+    EXPECT_NEAR(at(b).y, standing(0, lower_top).y, 0.05f) << "on its own storey";
     EXPECT_FALSE(b.mystep) << "never looks for a stair";
     EXPECT_EQ(b.mylevel, 0) << "nor reads the storeys";
 }
