@@ -78,12 +78,16 @@ std::string game_object::path() const {
     return parent() ? parent()->path() + "/" + name_ : name_;
 }
 
+// Setting a transform to what it already is changes nothing: bodies and colliders that follow
+// the transform are rebuilt only on real changes.
 void game_object::set_local_position(vec3 p) {
+    if (p == local_position_) return;
     local_position_ = p;
     touch_transform();
 }
 
 void game_object::set_local_rotation(quat q) {
+    if (q == local_rotation_) return;
     local_rotation_ = q;
     euler_exact_ = false;
     touch_transform();
@@ -94,13 +98,16 @@ vec3 game_object::local_euler_angles() const {
 }
 
 void game_object::set_local_euler_angles(vec3 d) {
-    local_euler_ = {wrap_degrees(d.x), wrap_degrees(d.y), wrap_degrees(d.z)};
+    const vec3 wrapped{wrap_degrees(d.x), wrap_degrees(d.y), wrap_degrees(d.z)};
+    if (euler_exact_ && wrapped == local_euler_) return;
+    local_euler_ = wrapped;
     local_rotation_ = quat::euler(d);
     euler_exact_ = true;
     touch_transform();
 }
 
 void game_object::set_local_scale(vec3 s) {
+    if (s == local_scale_) return;
     local_scale_ = s;
     touch_transform();
 }

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -86,11 +87,11 @@ constexpr float rad_to_deg = 180.0f / std::numbers::pi_v<float>;
 constexpr float longest_ray = 1e5f, precise_ray = 100.0f;
 }  // namespace
 
-/// Keeps contactless layers out of Box2D's contacts.
+/// Keeps pairs of layers that do not touch out of Box2D's contacts.
 struct physics2d::layer_filter : b2ContactFilter {
     const physics2d* owner = nullptr;
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        if (owner->contactless(*collider_of(a)) || owner->contactless(*collider_of(b))) return false;
+        if (!owner->touch(*collider_of(a), *collider_of(b))) return false;
         return b2ContactFilter::ShouldCollide(a, b);
     }
 };
@@ -121,20 +122,32 @@ physics2d::physics2d()
     world_->SetContactListener(seams_.get());
 }
 
-bool physics2d::contactless(const collider2d& c) const {
-    return (contactless_ & layer_bit(c.object().layer())) != 0;
+bool physics2d::touch(const collider2d& a, const collider2d& b) const {
+    const int la = a.object().layer(), lb = b.object().layer();
+    return (touches_[la] & layer_bit(lb)) && (touches_[lb] & layer_bit(la));
 }
 
-void physics2d::set_contactless_layers(uint32_t mask) {
-    if (mask == contactless_) return;
-    contactless_ = mask;
+void physics2d::set_layer_touches(int layer, uint32_t mask) {
+    if (touches_.at(static_cast<size_t>(layer)) == mask) return;
+    touches_[static_cast<size_t>(layer)] = mask;
     // Box2D asks the filter only for new pairs; refiltering drops or restores the old ones.
     for (auto& c : colliders_)
         if (c->fixture) c->fixture->Refilter();
 }
 
+void physics2d::set_contactless_layers(uint32_t mask) {
+    for (int layer = 0; layer < 32; ++layer) set_layer_touches(layer, mask & layer_bit(layer) ? 0 : all_layers);
+}
+
+uint32_t physics2d::contactless_layers() const {
+    uint32_t mask = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (touches_[static_cast<size_t>(layer)] == 0) mask |= layer_bit(layer);
+    return mask;
+}
+
 namespace {
-/// The layer mask a "contactless_layers" entry names, or none when it is not a list of layers.
+/// The layer mask a list of layers names, or none when it is not a list of layers 0 to 31.
 std::optional<uint32_t> layer_mask(const nlohmann::json& layers) {
     if (!layers.is_array()) return std::nullopt;
     uint32_t mask = 0;
@@ -144,20 +157,52 @@ std::optional<uint32_t> layer_mask(const nlohmann::json& layers) {
     }
     return mask;
 }
+
+/// What each layer touches by the settings "contactless_layers": [L, ...] and
+/// "layer_touches": {"L": [M, ...]}; every layer touches every layer unless they say otherwise.
+std::array<uint32_t, 32> layer_touches_of(const nlohmann::json& settings, const std::string& scene) {
+    std::array<uint32_t, 32> touches;
+    touches.fill(all_layers);
+    auto complain = [&](const char* what) {
+        log::error("scene '" + scene + "': " + what + ": expected lists of layers 0 to 31");
+    };
+    if (auto it = settings.find("contactless_layers"); it != settings.end()) {
+        if (auto mask = layer_mask(*it)) {
+            for (int layer = 0; layer < 32; ++layer)
+                if (*mask & layer_bit(layer)) touches[static_cast<size_t>(layer)] = 0;
+        } else {
+            complain("contactless_layers");
+        }
+    }
+    if (auto it = settings.find("layer_touches"); it != settings.end()) {
+        if (!it->is_object()) return complain("layer_touches"), touches;
+        for (const auto& [key, list] : it->items()) {
+            auto mask = layer_mask(list);
+            int layer = -1;
+            if (key.find_first_not_of("0123456789") == std::string::npos && !key.empty() && key.size() < 3)
+                layer = std::stoi(key);
+            if (!mask || layer < 0 || layer > 31) {
+                complain("layer_touches");
+                continue;
+            }
+            touches[static_cast<size_t>(layer)] = *mask;
+        }
+    }
+    return touches;
+}
 }  // namespace
 
 void physics2d::follow_scene() {
-    static const nlohmann::json none = nlohmann::json::array();
     world& w = world::current();
     const nlohmann::json& settings = w.scenes().settings();
-    auto it = settings.find("contactless_layers");
-    const nlohmann::json& layers = it == settings.end() ? none : *it;
-    if (layers == followed_) return;
-    followed_ = layers;
-    std::optional<uint32_t> mask = layer_mask(layers);
-    if (!mask)
-        log::error("scene '" + w.scenes().current_name() + "': contactless_layers: expected a list of layers 0 to 31");
-    set_contactless_layers(mask.value_or(0));
+    auto contactless = settings.find("contactless_layers");
+    auto touches = settings.find("layer_touches");
+    nlohmann::json now = {contactless == settings.end() ? nullptr : *contactless,
+                          touches == settings.end() ? nullptr : *touches};
+    if (now == followed_) return;
+    followed_ = std::move(now);
+    const auto wanted = layer_touches_of(settings, w.scenes().current_name());
+    for (int layer = 0; layer < 32; ++layer) set_layer_touches(layer, wanted[static_cast<size_t>(layer)]);
 }
 
 physics2d::~physics2d() {
@@ -504,7 +549,7 @@ void physics2d::find_touching() {
             if (other == mine || other->GetType() == b2_dynamicBody) return true;
             if (!self->IsSensor() && !f->IsSensor()) return true;
             collider2d *a = collider_of(self), *b = collider_of(f);
-            if (physics->contactless(*a) || physics->contactless(*b)) return true;
+            if (!physics->touch(*a, *b)) return true;
             if (other->GetType() == b2_kinematicBody && b->id() < a->id()) return true;  // found from b
             if (b2TestOverlap(self->GetShape(), 0, f->GetShape(), 0, mine->GetTransform(),
                               other->GetTransform()))

@@ -2,6 +2,7 @@
 // 2D physics on Box2D: bodies and colliders of scene objects, the simulation step, trigger
 // reports and queries. One per world (world::physics()). Units are world units, seconds and
 // kilograms; gravity is (0, -9.81). See docs/physics.md for what reports when.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,11 +61,15 @@ public:
     void physics_step(float dt) override;
     void pointer_stage() override { sync_transforms(); }
 
-    /// Layers whose colliders make no contacts and no trigger reports with anything; they are
-    /// found only by queries (on-screen controls). Scenes set them in their settings as
-    /// "contactless_layers": [9, 10]; a scene without that entry has none.
+    /// Which layers the colliders of `layer` make contacts and trigger reports with: two
+    /// colliders touch only when each one's layer lists the other's. Every layer touches every
+    /// layer unless the scene's settings say otherwise ("layer_touches": {"13": [2]}).
+    void set_layer_touches(int layer, uint32_t mask);
+    /// Layers that touch nothing: found only by queries (on-screen controls); the other layers
+    /// touch every layer. Scene settings: "contactless_layers": [9, 10].
     void set_contactless_layers(uint32_t mask);
-    uint32_t contactless_layers() const { return contactless_; }
+    uint32_t contactless_layers() const;
+    bool touch(const collider2d& a, const collider2d& b) const;
 
     /// Pairs that are reported as touching now (for tools and tests).
     size_t touching_pairs() const { return pairs_.size(); }
@@ -104,7 +109,6 @@ private:
     void find_touching();
     template <class F>
     void query_point(vec2 p, uint32_t mask, F&& found);
-    bool contactless(const collider2d& c) const;
     void follow_scene();
     struct layer_filter;
     struct seam_smoother;
@@ -119,8 +123,13 @@ private:
     std::vector<std::pair<collider2d*, collider2d*>> touching_;
     trigger_pairs<collider2d> pairs_;
     uint64_t next_id_ = 1;
-    uint32_t contactless_ = 0;
-    nlohmann::json followed_ = nlohmann::json::array();  ///< the scene's last "contactless_layers"
+    std::array<uint32_t, 32> touches_ = filled_touches();
+    nlohmann::json followed_ = {nullptr, nullptr};  ///< the scene's last layer settings (none yet)
+    static std::array<uint32_t, 32> filled_touches() {
+        std::array<uint32_t, 32> t;
+        t.fill(all_layers);
+        return t;
+    }
 };
 
 }  // namespace lf

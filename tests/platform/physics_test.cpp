@@ -345,6 +345,8 @@ TEST(physics_layers, scenes_name_their_contactless_layers_in_settings) {
         {R"({})", 0},
         {R"({"contactless_layers": [9, 40]})", 0},
         {R"({"contactless_layers": "9"})", 0},
+        {R"({"contactless_layers": [9], "layer_touches": {"10": []}})", layer_bit(9) | layer_bit(10)},
+        {R"({"layer_touches": {"ten": []}})", 0},
     };
     for (const auto& c : cases) {
         physics_scene s;
@@ -354,6 +356,28 @@ TEST(physics_layers, scenes_name_their_contactless_layers_in_settings) {
         EXPECT_EQ(s.w.physics().contactless_layers(), c.mask) << c.settings;
     }
     std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace lf::testing
+
+namespace lf::testing {
+namespace {
+
+// A sight box on its own layer that touches only the bodies' layer: it reports the fighters it
+// sees and none of the floor, the stairs or the other sensors around it.
+TEST(physics_layers, a_layer_touches_only_the_layers_it_lists_both_ways) {
+    physics_scene s;
+    s.box("sight", {0, 0}, body_kind::kinematic, true, {6, 1}).set_layer(13);
+    s.box("fighter", {1, 0}, body_kind::dynamic, false).set_layer(2);
+    s.box("floor", {-1, 0}, body_kind::none, false);
+    s.box("sensor", {2, 0}, body_kind::kinematic, true).set_layer(14);
+    s.w.physics().set_layer_touches(13, layer_bit(2));
+    s.w.physics().set_layer_touches(14, layer_bit(0));  // the sensor does not list 13 either
+    s.run(2);
+    EXPECT_EQ(s.of("sight"), (std::vector<std::string>{"enter(fighter)", "stay(fighter)"}));
+    EXPECT_EQ(s.of("floor"), std::vector<std::string>{});
+    EXPECT_EQ(s.of("sensor"), std::vector<std::string>{});
 }
 
 }  // namespace
