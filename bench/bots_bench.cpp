@@ -74,12 +74,19 @@ struct temporary_profile {
     }
 };
 
+// The layers of the battle scenes: fighters' bodies, and the bots' sensors.
+constexpr int body_layer = 2, sight_layer = 13, passthrough_layer = 14, ground_layer = 15, stair_layer = 16;
+
 class battle {
 public:
     battle(int bots, unsigned on) : on_(on) {
         w.set_profile(profile.store.get());
         app::register_game_components(w.registry());
         bots::register_components(w.registry());
+        // As the battle scenes lay them out: each sensor touches only what it watches.
+        for (auto [layer, touches] : {std::pair{sight_layer, body_layer}, {passthrough_layer, body_layer},
+                                      {ground_layer, 0}, {stair_layer, 0}})
+            w.physics().set_layer_touches(layer, layer_bit(touches));
         game_object& cam = w.create("Main Camera");
         cam.set_tag("MainCamera");
         cam.set_position(vec3{0, 0, -10});
@@ -169,6 +176,7 @@ private:
         game_object& o = w.create(name);
         o.set_active(false);  // laid out first, then woken, as a scene file does
         o.set_tag("Player");
+        o.set_layer(body_layer);
         o.set_position({at.x, at.y, 0});
         auto& rb = o.add_component<rigidbody2d>();
         rb.set_gravity_scale(gravity);
@@ -242,6 +250,7 @@ private:
         pivot.playerteammate = teammate;
 
         game_object& gun = box("gun", "Untagged", {0.2f, -0.05f}, {14, 1.5f}, true, &model);
+        gun.set_layer(sight_layer);
         gun.add_component<sound_source>().set_clip(sound_kind::shot);
         auto& recoil = gun.add_component<animation_player>();
         recoil.clips = {clip_ref{"gun_recoil", recoil_clip}};
@@ -283,12 +292,16 @@ private:
         b.issmart = !teammate && i % 2 == 0;
         b.rot_gun = &follower;
         game_object& ground = sensor(o, "ground", {0, -half_height}, {0.5f, 0.2f});
+        ground.set_layer(ground_layer);
         ground.add_component<lf::trigger>();
         b.trigger = &ground;
         game_object& stairs = sensor(o, "stairsensor", {0, -0.65f}, {0.3f, 0.3f});
+        stairs.set_layer(stair_layer);
         stairs.add_component<step>();
         b.stepcontroller = &stairs;
-        auto& pass = sensor(o, "passthrough", {0, 0.05f}, {1.2f, 1.5f}).add_component<bots::bottofone>();
+        game_object& passthrough = sensor(o, "passthrough", {0, 0.05f}, {1.2f, 1.5f});
+        passthrough.set_layer(passthrough_layer);
+        auto& pass = passthrough.add_component<bots::bottofone>();
         pass.playerteammate = teammate;
         pass.botscript = &b;
         b.bottofon = &pass;

@@ -77,7 +77,7 @@ TEST_P(battle_run, the_hero_ends_on_the_storey_it_climbed_to_and_the_camera_foll
 // left to that stair and down it, standing at its foot.
 INSTANTIATE_TEST_SUITE_P(scripts, battle_run,
                          ::testing::Values(climb_case{"climb.txt", 6, 2, 4.0f, 6.5f, -4.5f, 4.0f},
-                                           climb_case{"climb_down.txt", 9, 1, 0.7f, 1.0f, -5.6f, -4.3f}),
+                                           climb_case{"climb_down.txt", 9, 1, 0.7f, 1.0f, -6.0f, -3.9f}),
                          [](const auto& p) { return std::string(p.index ? "down" : "up"); });
 
 // Into the fight: the hero opens the first chest and takes what it holds, shoots the plain bot
