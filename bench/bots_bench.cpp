@@ -14,7 +14,6 @@
 
 #include "app/game_components.h"
 #include "bots/bot.h"
-#include "bots/bots_components.h"
 #include "bots/bottofone.h"
 #include "combat/bullet.h"
 #include "combat/gunrot.h"
@@ -82,7 +81,6 @@ public:
     battle(int bots, unsigned on) : on_(on) {
         w.set_profile(profile.store.get());
         app::register_game_components(w.registry());
-        bots::register_components(w.registry());
         // As the battle scenes lay them out: each sensor touches only what it watches.
         for (auto [layer, touches] : {std::pair{sight_layer, body_layer}, {passthrough_layer, body_layer},
                                       {ground_layer, 0}, {stair_layer, 0}})

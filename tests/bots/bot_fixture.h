@@ -6,7 +6,6 @@
 #include <string>
 
 #include "bots/bot.h"
-#include "bots/bots_components.h"
 #include "bots/bottofone.h"
 #include "combat/gunrot.h"
 #include "combat/hp.h"
@@ -54,7 +53,6 @@ protected:
     /// Width of the pass-through sensor: the hero touches it before he touches the body.
     static constexpr float passthrough_width = 2;
 
-    bot_fixture() { bots::register_components(w.registry()); }
 
     /// A bot at `l.at`, awake and enabled.
     bots::bot& make_bot(const controller_layout& l) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "bots/avanpostmanager.h"
-#include "bots/bots_components.h"
 #include "combat/combat_fixture.h"
 #include "combat/hp.h"
 #include "core/profile_keys.h"
@@ -28,7 +27,6 @@ clip_ref make_clip(const char* name) {
 
 class outpost : public combat_fixture {
 protected:
-    outpost() { bots::register_components(w.registry()); }
 
     /// An outpost laid out while asleep; it starts checking when woken.
     bots::avanpostmanager& make_outpost(std::vector<object_ref> guards, std::vector<object_ref> shown) {

@@ -24,7 +24,6 @@ protected:
     template_ref crate;
 
     spawning() {
-        bots::register_components(w.registry());
         game_object& prototype = w.create("crate");
         w.templates().adopt("crate", prototype);
         prototype.set_tag(copy_tag);

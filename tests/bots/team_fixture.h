@@ -5,7 +5,6 @@
 #include <string>
 
 #include "bots/bot.h"
-#include "bots/bots_components.h"
 #include "bots/bottofone.h"
 #include "combat/gunrot.h"
 #include "combat/hp.h"
@@ -75,7 +74,6 @@ protected:
     rigidbody2d* hero_rb = nullptr;
 
     team_fixture() {
-        bots::register_components(w.registry());
         game_object& floor = w.create("floor");
         floor.set_tag("platform");
         floor.set_position({0, floor_top - 0.5f, 0});

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "level/level_components.h"
 #include "level/mapgenerator.h"
 #include "level/mapspawner.h"
 #include "platform/template_store.h"
@@ -17,8 +16,6 @@ inline constexpr const char* slot_letters = "abcdefghij";
 class level_fixture : public game_fixture {
 protected:
     game_object& scenery = w.create("scenery");
-
-    level_fixture() { level::register_components(w.registry()); }
 
     /// A piece made in code and kept as template `name`, with its own local scale.
     template_ref piece(const std::string& name, vec3 scale = {1, 1, 1}) {
