@@ -65,6 +65,8 @@ void bot::on_enable() {
 
 void bot::fixed_update() {
     if (!Player) Player = world::current().find(hero_name);
+    // A bot woken before the hero existed takes the hero's controller once the hero is found.
+    if (!playerscript && Player) playerscript = Player->get_component<hero>();
     if (!bottofon->isconnectedtoplayer) {
         // A climb goes through the platforms, so its collider stays a trigger in the simulation.
         col->set_trigger(climbing);

@@ -95,8 +95,10 @@ object_ref nearest_stair(const std::vector<object_ref>& stairs, std::string_view
 void read_levels(bot& b) {
     const platformscript* ground = b.triggercomp->platform();
     if (ground) b.mylevel = ground->level;
-    b.level = b.playerscript->mylevel;
-    b.playerindex = b.playerscript->index;
+    if (b.playerscript) {
+        b.level = b.playerscript->mylevel;
+        b.playerindex = b.playerscript->index;
+    }
     if (ground) b.myindex = ground->index;
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "run_game.h"
 
@@ -36,9 +37,17 @@ struct battle_end {
     std::map<std::string, json> objects;
     json profile;
 };
-battle_end play_battle(const std::string& script, double seconds) {
+battle_end play_battle(const std::string& script, double seconds, int money = 0) {
     const fs::path dir = fs::temp_directory_path() / ("lf_battle_" + std::to_string(::getpid()) + "_" + script);
     fs::create_directories(dir);
+    if (money) {  // an earlier session's savings
+        EXPECT_EQ(testing::run_game("--headless --frames 1 --scene battle --profile " + (dir / "p.db").string()).status, 0);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open((dir / "p.db").c_str(), &db), SQLITE_OK);
+        const std::string sql = "INSERT OR REPLACE INTO profile(key, value) VALUES('money', " + std::to_string(money) + ")";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
     const std::string dump = (dir / "dump.json").string();
     auto r = testing::run_game("--headless --scene battle --seconds " + std::to_string(seconds) + " --seed 5 --input " +
                                std::string(LF_TEST_DIR) + "/" + script + " --dump " + dump + " --profile " +
@@ -105,6 +114,23 @@ TEST(battle_fight, a_kill_then_the_heros_death_pays_the_battle_and_shows_the_end
     EXPECT_EQ(profile["plain"], 1);
     EXPECT_EQ(profile["ump"], 1) << "the kill is counted for the gun that made it";
     EXPECT_EQ(profile["moneyround"], 0);
+}
+
+// The teammate waiting at the left end is hired for its price and then joins the fight.
+TEST(battle_hire, the_hired_teammate_costs_its_price_and_joins_the_fight) {
+    auto [objects, profile] = play_battle("hire.txt", 6, 120);
+    ASSERT_TRUE(objects.count("Player_")) << "a hired teammate is named as the hero's side";
+    EXPECT_EQ(profile["money"], 70);
+    EXPECT_EQ(component_fields(objects["hire 1"], "botbuy")["price"], 50);
+    EXPECT_EQ(objects["hire 1"]["active"], false);
+    for (const char* part : {"bot", "hp"}) {
+        bool enabled = false;
+        for (const auto& c : objects["Player_"]["components"])
+            if (c["type"] == part) enabled = c["enabled"];
+        EXPECT_TRUE(enabled) << part << " switched on by the hire";
+    }
+    EXPECT_GT(objects["Player_"]["position"][0].get<float>(), -12.9f) << "he left his post (laid out at -13)";
+    EXPECT_FALSE(component_fields(objects["Player_"], "bot")["Player"].is_null()) << "and follows a fighter";
 }
 
 }  // namespace
