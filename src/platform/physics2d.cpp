@@ -128,15 +128,24 @@ bool physics2d::touch(const collider2d& a, const collider2d& b) const {
 }
 
 void physics2d::set_layer_touches(int layer, uint32_t mask) {
-    if (touches_.at(static_cast<size_t>(layer)) == mask) return;
-    touches_[static_cast<size_t>(layer)] = mask;
-    // Box2D asks the filter only for new pairs; refiltering drops or restores the old ones.
-    for (auto& c : colliders_)
-        if (c->fixture) c->fixture->Refilter();
+    std::array<uint32_t, 32> touches = touches_;
+    touches.at(static_cast<size_t>(layer)) = mask;
+    set_all_touches(touches);
 }
 
 void physics2d::set_contactless_layers(uint32_t mask) {
-    for (int layer = 0; layer < 32; ++layer) set_layer_touches(layer, mask & layer_bit(layer) ? 0 : all_layers);
+    std::array<uint32_t, 32> touches;
+    for (int layer = 0; layer < 32; ++layer)
+        touches[static_cast<size_t>(layer)] = mask & layer_bit(layer) ? 0 : all_layers;
+    set_all_touches(touches);
+}
+
+void physics2d::set_all_touches(const std::array<uint32_t, 32>& touches) {
+    if (touches == touches_) return;
+    touches_ = touches;
+    // Box2D asks the filter only for new pairs; refiltering drops or restores the old ones.
+    for (auto& c : colliders_)
+        if (c->fixture) c->fixture->Refilter();
 }
 
 uint32_t physics2d::contactless_layers() const {
@@ -193,16 +202,18 @@ std::array<uint32_t, 32> layer_touches_of(const nlohmann::json& settings, const 
 }  // namespace
 
 void physics2d::follow_scene() {
+    // Runs every step, so it only compares, copying the settings when they change.
+    static const nlohmann::json none;
     world& w = world::current();
     const nlohmann::json& settings = w.scenes().settings();
-    auto contactless = settings.find("contactless_layers");
-    auto touches = settings.find("layer_touches");
-    nlohmann::json now = {contactless == settings.end() ? nullptr : *contactless,
-                          touches == settings.end() ? nullptr : *touches};
-    if (now == followed_) return;
-    followed_ = std::move(now);
-    const auto wanted = layer_touches_of(settings, w.scenes().current_name());
-    for (int layer = 0; layer < 32; ++layer) set_layer_touches(layer, wanted[static_cast<size_t>(layer)]);
+    auto setting = [&](const char* key) -> const nlohmann::json& {
+        auto it = settings.find(key);
+        return it == settings.end() ? none : *it;
+    };
+    const nlohmann::json &contactless = setting("contactless_layers"), &touches = setting("layer_touches");
+    if (contactless == followed_[0] && touches == followed_[1]) return;
+    followed_ = {contactless, touches};
+    set_all_touches(layer_touches_of(settings, w.scenes().current_name()));
 }
 
 physics2d::~physics2d() {

@@ -110,6 +110,7 @@ private:
     template <class F>
     void query_point(vec2 p, uint32_t mask, F&& found);
     void follow_scene();
+    void set_all_touches(const std::array<uint32_t, 32>& touches);
     struct layer_filter;
     struct seam_smoother;
 

@@ -49,22 +49,21 @@ public:
     /// An object at `at` with a box collider of `size`, a body of `kind` (no gravity) and a log.
     game_object& box(const std::string& name, vec2 at, body_kind kind, bool trigger,
                      vec2 size = {1, 1}) {
-        game_object& o = w.create(name);
-        o.set_position(at);
-        add_body(o, kind);
-        auto& c = o.add_component<box_collider2d>();
-        c.set_size(size);
-        c.set_trigger(trigger);
-        log(o);
+        game_object& o = collider_object<box_collider2d>(name, at, kind, trigger);
+        o.get_component<box_collider2d>()->set_size(size);
         return o;
     }
     game_object& circle(const std::string& name, vec2 at, body_kind kind, bool trigger, float r) {
+        game_object& o = collider_object<circle_collider2d>(name, at, kind, trigger);
+        o.get_component<circle_collider2d>()->set_radius(r);
+        return o;
+    }
+    template <class Collider>
+    game_object& collider_object(const std::string& name, vec2 at, body_kind kind, bool trigger) {
         game_object& o = w.create(name);
         o.set_position(at);
         add_body(o, kind);
-        auto& c = o.add_component<circle_collider2d>();
-        c.set_radius(r);
-        c.set_trigger(trigger);
+        o.add_component<Collider>().set_trigger(trigger);
         log(o);
         return o;
     }
