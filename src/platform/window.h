@@ -55,8 +55,6 @@ public:
     SDL_Renderer* sdl_renderer() const { return renderer_; }
     /// The SDL render driver in use ("opengl", "software" ...).
     std::string driver() const;
-    /// True while presents wait for the display rather than for our own frame cap.
-    bool vsync_effective() const { return vsync_ && !capped_; }
 
 private:
     SDL_Window* window_ = nullptr;

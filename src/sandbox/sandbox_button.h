@@ -22,9 +22,6 @@ public:
     void describe(field_visitor& v) override;
     void update() override;
 
-    bool held() const { return held_; }
-    int presses() const { return presses_; }
-
 private:
     bool finger_on_me() const;
     bool held_ = false;
