@@ -9,7 +9,7 @@
 
 namespace lf::bots {
 
-class avanpostmanager : public component {
+class avanpostmanager final : public component {
     LF_COMPONENT(avanpostmanager)
 public:
     /// The guarding bots; an entry counts as gone once its object is destroyed.

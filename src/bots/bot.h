@@ -19,7 +19,7 @@
 
 namespace lf::bots {
 
-class bot : public component {
+class bot final : public component {
     LF_COMPONENT(bot)
 public:
     /// The visible model, turned to face left or right.

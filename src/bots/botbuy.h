@@ -15,7 +15,7 @@
 
 namespace lf::bots {
 
-class botbuy : public component {
+class botbuy final : public component {
     LF_COMPONENT(botbuy)
 public:
     int price = 0;

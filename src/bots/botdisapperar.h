@@ -14,7 +14,7 @@
 
 namespace lf::bots {
 
-class botdisapperar : public component {
+class botdisapperar final : public component {
     LF_COMPONENT(botdisapperar)
 public:
     ref<combat::hp> hp;

@@ -12,7 +12,7 @@ namespace lf::bots {
 // The controller reads this sensor, so its header includes this one; a declaration breaks the cycle.
 class bot;
 
-class bottofone : public component {
+class bottofone final : public component {
     LF_COMPONENT(bottofone)
 public:
     /// True while a counted contact lasts; one flag, not a count. Read by the controller each step.

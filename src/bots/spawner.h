@@ -9,7 +9,7 @@
 
 namespace lf::bots {
 
-class spawner : public component {
+class spawner final : public component {
     LF_COMPONENT(spawner)
 public:
     /// Whole game seconds between two copies.

@@ -12,7 +12,7 @@
 
 namespace lf::combat {
 
-class armorhp : public component {
+class armorhp final : public component {
     LF_COMPONENT(armorhp)
 public:
     /// Laid out as the base value; scaled by the armour grade on creation.

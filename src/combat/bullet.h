@@ -14,7 +14,7 @@ namespace lf::combat {
 
 class hp;
 
-class bullet : public component {
+class bullet final : public component {
     LF_COMPONENT(bullet)
 public:
     /// Dealt by a hit or an explosion; set by the gun at spawn.

@@ -9,7 +9,7 @@
 
 namespace lf::combat {
 
-class chestscript : public component {
+class chestscript final : public component {
     LF_COMPONENT(chestscript)
 public:
     /// The content drawn at opening, 1 to 11 in the chest's own numbering (not battle slots).

@@ -9,7 +9,7 @@
 
 namespace lf::combat {
 
-class gaseffect : public component {
+class gaseffect final : public component {
     LF_COMPONENT(gaseffect)
 public:
     ref<animation_player> anim;

@@ -19,7 +19,7 @@ inline constexpr double throw_rest = 15;
 /// Spawns grenade template `t` at `position` and `rotation` and throws it with `impulse`.
 void lob(const template_ref& t, vec3 position, quat rotation, vec2 impulse);
 
-class granade : public component {
+class granade final : public component {
     LF_COMPONENT(granade)
 public:
     /// The blast reach is fixed; this laid-out value is kept for the scenes only.

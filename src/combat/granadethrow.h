@@ -7,7 +7,7 @@
 
 namespace lf::combat {
 
-class granadethrow : public component {
+class granadethrow final : public component {
     LF_COMPONENT(granadethrow)
 public:
     /// The grenade template.

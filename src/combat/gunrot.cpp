@@ -29,10 +29,6 @@ void tilt_within(game_object& o, float degrees, float scale, float limit) {
     if (scale * o.local_rotation().z < -limit) tilt(o, -limit);
 }
 
-float flat_distance(const game_object& a, const game_object& b) {
-    return distance(a.position().xy(), b.position().xy());
-}
-
 object_ref find_hero() { return world::current().find(hero_name); }
 
 }  // namespace
@@ -81,17 +77,25 @@ void gunrot::late_update() {
 
 routine gunrot::enemyfind() {
     for (;;) {
+        // Every bot searches every fighter: keep the per-candidate work to a lookup and a distance.
         Player = nullptr;
+        const vec2 here = object().position().xy();
+        const game_object* self = owner.get();
+        float nearest = 0;
+        hp* nearest_health = nullptr;
         for (game_object* candidate : world::current().find_all_with_tag(hero_name)) {
-            if (candidate->name() == hero_name || candidate == owner.get()) continue;
-            const hp& side = *candidate->get_component<hp>();
+            if (candidate == self || candidate->name() == hero_name) continue;
+            hp& side = *candidate->get_component<hp>();
             const bool opposes = playerteammate ? !side.playerteammate : !side.AI || side.playerteammate;
             if (!opposes) continue;
-            if (!Player || flat_distance(*candidate, object()) < flat_distance(*Player, object()))
+            const float d = distance(candidate->position().xy(), here);
+            if (!Player || d < nearest) {
                 Player = candidate;
+                nearest = d;
+                nearest_health = &side;
+            }
         }
-        const bool keep = Player && Player->get_component<hp>()->is_active_and_enabled() &&
-                          flat_distance(*Player, object()) < search_reach;
+        const bool keep = Player && nearest_health->is_active_and_enabled() && nearest < search_reach;
         if (!keep) Player = find_hero();
         co_await seconds(search_period);
     }

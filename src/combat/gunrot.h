@@ -7,7 +7,7 @@
 
 namespace lf::combat {
 
-class gunrot : public component {
+class gunrot final : public component {
     LF_COMPONENT(gunrot)
 public:
     /// The object carrying the aim stick (hero mode).

@@ -16,7 +16,7 @@
 
 namespace lf::combat {
 
-class hp : public component {
+class hp final : public component {
     LF_COMPONENT(hp)
 public:
     float maxhp = 0;

@@ -19,7 +19,7 @@ namespace lf::combat {
 
 class hp;
 
-class shooting : public component {
+class shooting final : public component {
     LF_COMPONENT(shooting)
 public:
     /// The projectile spawned at each muzzle point (a bullet, or a grenade for the launcher).

@@ -6,7 +6,7 @@
 
 namespace lf::combat {
 
-class timer : public component {
+class timer final : public component {
     LF_COMPONENT(timer)
 public:
     /// Game seconds since the clock started; it follows the time scale and never stops.

@@ -8,7 +8,7 @@
 
 namespace lf::level {
 
-class mapgenerator : public component {
+class mapgenerator final : public component {
     LF_COMPONENT(mapgenerator)
 public:
     /// The pieces, slots 1 to 10 in this order; an empty slot places nothing.

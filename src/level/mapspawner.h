@@ -8,7 +8,7 @@
 
 namespace lf::level {
 
-class mapspawner : public component {
+class mapspawner final : public component {
     LF_COMPONENT(mapspawner)
 public:
     /// The pieces, slots 1 to 10 in this order; an empty slot places nothing.

@@ -15,7 +15,7 @@ namespace lf {
 class sprite_renderer;
 class text_label;
 
-class animation_player : public component {
+class animation_player final : public component {
     LF_COMPONENT(animation_player)
 public:
     /// The clips it can play; the first is the default clip.

@@ -29,7 +29,7 @@ private:
 
 /// A box of `size` around `center` (both in object space, scaled by the object's lossy scale)
 /// placed at the object's world position; rotation is ignored.
-class box_collider3d : public collider3d {
+class box_collider3d final : public collider3d {
     LF_COMPONENT(box_collider3d)
 public:
     void describe(field_visitor& v) override {

@@ -6,7 +6,7 @@
 
 namespace lf {
 
-class camera : public component {
+class camera final : public component {
     LF_COMPONENT(camera)
 public:
     float view_size = 3;

@@ -42,7 +42,7 @@ private:
     uint64_t id_ = 0;
 };
 
-class box_collider2d : public collider2d {
+class box_collider2d final : public collider2d {
     LF_COMPONENT(box_collider2d)
 public:
     void describe(field_visitor& v) override {
@@ -56,7 +56,7 @@ private:
     vec2 size_{1, 1};
 };
 
-class circle_collider2d : public collider2d {
+class circle_collider2d final : public collider2d {
     LF_COMPONENT(circle_collider2d)
 public:
     void describe(field_visitor& v) override {

@@ -20,16 +20,20 @@ struct pointer_event {
     vec3 world;   ///< the screen point through the main camera
 };
 
-/// Declares the type name a scene file uses for a component class.
-#define LF_COMPONENT(NAME)                                  \
-public:                                                     \
-    static constexpr const char* type = #NAME;              \
-    const char* type_name() const override { return type; }
+/// Declares the type name a scene file uses for a component class. The address of `type` is
+/// unique to the class, which lets lookups of final classes skip dynamic_cast.
+#define LF_COMPONENT(NAME)                                                  \
+public:                                                                     \
+    static constexpr const char* type = #NAME;                              \
+    const char* type_name() const override { return type; }                 \
+    const void* type_key() const override { return &type; }
 
 class component {
 public:
     virtual ~component() = default;
     virtual const char* type_name() const = 0;
+    /// Unique per class declaring its type name.
+    virtual const void* type_key() const = 0;
 
     /// Once, when the object is first active (also when the component is disabled).
     virtual void awake() {}

@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flag, place in the hierarchy, transform, components.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/component.h"
@@ -81,8 +82,13 @@ public:
     /// First component of type T (or derived), or nullptr.
     template <class T>
     T* get_component() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (auto& c : components_) {
+            if constexpr (exact_lookup<T>) {
+                if (c->type_key() == &T::type) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
         return nullptr;
     }
     template <class T>
@@ -99,6 +105,11 @@ public:
 private:
     friend class world;
     game_object(world& w, std::string name);
+
+    /// A final class declaring its own type name: only that exact class can match.
+    template <class T>
+    static constexpr bool exact_lookup =
+        std::is_final_v<T> && std::is_same_v<decltype(&T::type_key), const void* (T::*)() const>;
 
     void refresh_active(bool parent_active);
     void touch_transform() { ++transform_version_; }

@@ -29,6 +29,7 @@ struct physics2d::body_entry {
     float angle = 0;
     std::vector<collider_entry*> colliders;
     size_t slot = 0;            // index in bodies_
+    bool refitted = false;      // a fixture was reshaped in place this sync
 };
 
 struct physics2d::collider_entry {
@@ -379,18 +380,12 @@ void physics2d::detach(collider_entry& c) {
 void physics2d::build_fixture(collider_entry& c) {
     body_entry& h = *c.host;
     collider2d& col = *c.collider;
-    basis bs = basis_of(col.object());
-    const b2Transform& xf = h.body->GetTransform();
     b2PolygonShape box;
     b2CircleShape circle;
     b2FixtureDef d;
-    if (auto* round = dynamic_cast<circle_collider2d*>(&col)) {
-        circle_shape(circle, bs, col.offset(), round->radius(), xf);
-        d.shape = &circle;
-    } else {
-        box_shape(box, bs, col.offset(), static_cast<box_collider2d&>(col).size(), xf);
-        d.shape = &box;
-    }
+    b2Shape* shape = dynamic_cast<circle_collider2d*>(&col) ? static_cast<b2Shape*>(&circle) : &box;
+    fit_shape(col, *shape, h.body->GetTransform());
+    d.shape = shape;
     d.isSensor = col.is_trigger();
     d.density = col.is_trigger() ? 0.0f : 1.0f;
     d.friction = col.friction();
@@ -401,6 +396,22 @@ void physics2d::build_fixture(collider_entry& c) {
         refresh(h);
         h.body->SetAwake(true);
     }
+}
+
+void physics2d::fit_shape(const collider2d& col, b2Shape& shape, const b2Transform& xf) {
+    basis bs = basis_of(col.object());
+    if (auto* round = dynamic_cast<const circle_collider2d*>(&col))
+        circle_shape(static_cast<b2CircleShape&>(shape), bs, col.offset(), round->radius(), xf);
+    else
+        box_shape(static_cast<b2PolygonShape&>(shape), bs, col.offset(),
+                  static_cast<const box_collider2d&>(col).size(), xf);
+}
+
+void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf) {
+    // In place: a new fixture would lose its contacts and make Box2D search its pairs again.
+    fit_shape(*c.collider, *c.fixture->GetShape(), xf);
+    c.stamp = chain_stamp(&c.collider->object(), c.host->object);
+    if (c.host->rb && !c.fixture->IsSensor()) refresh(*c.host);  // the mass follows solid shapes
 }
 
 void physics2d::rebuild_fixture(collider_entry& c) {
@@ -482,12 +493,12 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
     if (!b.rb) before = b.colliders.front()->fixture->GetAABB(0);
     b.position = bs.origin;
     b.angle = body_angle(bs);
-    b.body->SetTransform(b.position, b.angle);
     b.stamp = stamp;
     b.rotation = q;
     b.scale = s;
     if (refit)
-        for (collider_entry* c : b.colliders) rebuild_fixture(*c);
+        for (collider_entry* c : b.colliders) refit_fixture(*c, b2Transform(b.position, b2Rot(b.angle)));
+    b.body->SetTransform(b.position, b.angle);  // also brings the fixtures' broad-phase boxes up to date
     if (b.rb)
         b.body->SetAwake(true);  // SetTransform does not wake; a sleeping body misses triggers
     else
@@ -496,6 +507,8 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
 
 void physics2d::sync_transforms() {
     flush();
+    std::vector<body_entry*>& refitted = refitted_;
+    refitted.clear();
     for (auto& b : bodies_) {
         uint64_t s = chain_stamp(b->object, nullptr);
         if (s != b->stamp) move(*b, s);
@@ -512,9 +525,19 @@ void physics2d::sync_transforms() {
             if (nearest_body(o)) rehome(c);
             else move(*h, s);
         } else if (&o != h->object && chain_stamp(&o, h->object) != c.stamp) {
-            if (nearest_body(o) != h) rehome(c);
-            else rebuild_fixture(c);
+            if (nearest_body(o) != h) {
+                rehome(c);
+            } else {
+                refit_fixture(c, h->body->GetTransform());
+                if (!h->refitted) refitted.push_back(h);
+                h->refitted = true;
+            }
         }
+    }
+    for (body_entry* h : refitted) {
+        h->refitted = false;
+        h->body->SetTransform(h->position, h->angle);  // the boxes of its reshaped fixtures
+        h->body->SetAwake(true);
     }
     flush();
 }

@@ -16,7 +16,9 @@
 
 class b2World;
 class b2Body;
+class b2Shape;
 struct b2AABB;
+struct b2Transform;
 
 namespace lf {
 
@@ -102,6 +104,8 @@ private:
     void detach(collider_entry& c);
     void build_fixture(collider_entry& c);
     void rebuild_fixture(collider_entry& c);
+    static void fit_shape(const collider2d& col, b2Shape& shape, const b2Transform& xf);
+    void refit_fixture(collider_entry& c, const b2Transform& xf);
     void rehome(collider_entry& c);
     void move(body_entry& b, uint64_t stamp);
     void wake_around(collider_entry& c, const b2AABB& before);
@@ -121,6 +125,7 @@ private:
     std::vector<std::unique_ptr<collider_entry>> colliders_;
     std::vector<body_entry*> pending_bodies_;
     std::vector<collider_entry*> pending_colliders_;
+    std::vector<body_entry*> refitted_;
     std::vector<std::pair<collider2d*, collider2d*>> touching_;
     trigger_pairs<collider2d> pairs_;
     uint64_t next_id_ = 1;

@@ -10,7 +10,7 @@ class b2Body;
 
 namespace lf {
 
-class rigidbody2d : public component {
+class rigidbody2d final : public component {
     LF_COMPONENT(rigidbody2d)
 public:
     void describe(field_visitor& v) override {

@@ -5,7 +5,7 @@
 
 namespace lf {
 
-class slider : public drawable {
+class slider final : public drawable {
     LF_COMPONENT(slider)
 public:
     /// World units, centred on the object.

@@ -23,7 +23,7 @@ struct field_traits<sound_ref> : plain_field<sound_ref> {
     static nlohmann::json dump(const sound_ref& v);
 };
 
-class sound_source : public component {
+class sound_source final : public component {
     LF_COMPONENT(sound_source)
 public:
     /// Whether play() loops the clip; a voice already playing keeps what it started with.

@@ -20,7 +20,7 @@ template <> struct field_traits<sprite_ref> : plain_field<sprite_ref> {
     static nlohmann::json dump(const sprite_ref& v);
 };
 
-class sprite_renderer : public drawable {
+class sprite_renderer final : public drawable {
     LF_COMPONENT(sprite_renderer)
 public:
     bool flip_x = false;

@@ -17,7 +17,7 @@ template <> struct field_traits<text_align> : plain_field<text_align> {
     static nlohmann::json dump(const text_align& v);
 };
 
-class text_label : public drawable {
+class text_label final : public drawable {
     LF_COMPONENT(text_label)
 public:
     /// Height of one line in world units (capital letters are about 0.63 of it).

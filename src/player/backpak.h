@@ -15,7 +15,7 @@ namespace lf {
 // The hero holds the loadout and the loadout names the hero: hero.h includes this header.
 class hero;
 
-class backpak : public component {
+class backpak final : public component {
     LF_COMPONENT(backpak)
 public:
     /// The hero's gun objects (the same objects as the hero's fields of these names).

@@ -8,7 +8,7 @@
 
 namespace lf {
 
-class buttonscript : public component {
+class buttonscript final : public component {
     LF_COMPONENT(buttonscript)
 public:
     /// The sticky pressed flag.

@@ -9,7 +9,7 @@
 
 namespace lf {
 
-class camerabehaviour : public component {
+class camerabehaviour final : public component {
     LF_COMPONENT(camerabehaviour)
 public:
     /// The ground sensor whose platform decides the height step.

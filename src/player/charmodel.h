@@ -9,7 +9,7 @@
 
 namespace lf {
 
-class charmodel : public component {
+class charmodel final : public component {
     LF_COMPONENT(charmodel)
 public:
     /// Objects carrying the walking hold buttons (the hero's own).

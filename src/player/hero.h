@@ -22,7 +22,7 @@
 
 namespace lf {
 
-class hero : public component {
+class hero final : public component {
     LF_COMPONENT(hero)
 public:
     /// The hero's own body, fetched before the first step.

@@ -9,7 +9,7 @@
 
 namespace lf {
 
-class joystick : public component {
+class joystick final : public component {
     LF_COMPONENT(joystick)
 public:
     /// The pivot at the pad's centre; its world rotation is the aim.

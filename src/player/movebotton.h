@@ -8,7 +8,7 @@
 
 namespace lf {
 
-class movebotton : public component {
+class movebotton final : public component {
     LF_COMPONENT(movebotton)
 public:
     /// Pressed in the current frame; readers may clear it (a hidden button keeps it).

@@ -6,7 +6,7 @@
 
 namespace lf {
 
-class platformscript : public component {
+class platformscript final : public component {
     LF_COMPONENT(platformscript)
 public:
     /// The storey.

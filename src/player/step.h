@@ -7,7 +7,7 @@
 
 namespace lf {
 
-class step : public component {
+class step final : public component {
     LF_COMPONENT(step)
 public:
     /// The stair touched, or none.

@@ -6,7 +6,7 @@
 
 namespace lf {
 
-class stopsuicide : public component {
+class stopsuicide final : public component {
     LF_COMPONENT(stopsuicide)
 public:
     void on_trigger_enter(collider2d& other) override;

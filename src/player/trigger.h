@@ -9,7 +9,7 @@
 
 namespace lf {
 
-class trigger : public component {
+class trigger final : public component {
     LF_COMPONENT(trigger)
 public:
     /// The platform touched; cleared when anything at all stops touching the sensor.

@@ -9,7 +9,7 @@
 
 namespace lf::sandbox {
 
-class sandbox_button : public component {
+class sandbox_button final : public component {
     LF_COMPONENT(sandbox_button)
 public:
     ref<text_label> label;

@@ -5,7 +5,7 @@
 
 namespace lf::sandbox {
 
-class touch_light : public component {
+class touch_light final : public component {
     LF_COMPONENT(touch_light)
 public:
     color lit_color{1, 0.9f, 0.2f, 1};
