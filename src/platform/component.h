@@ -71,6 +71,8 @@ public:
     /// Runs `r` now up to its first wait; it ends when this object is deactivated or destroyed.
     void start_routine(routine r);
 
+    /// The hook_bits of the hooks this component's class overrides.
+    uint32_t hooks() const { return hooks_; }
     /// Active, enabled and started: the per-frame hooks run.
     bool ready() const { return live_ && started_; }
 
@@ -82,16 +84,33 @@ private:
     uint32_t hooks_ = 0;
 };
 
-enum hook_bits : uint32_t { hook_update = 1, hook_fixed_update = 2, hook_late_update = 4 };
+enum hook_bits : uint32_t {
+    hook_update = 1,
+    hook_fixed_update = 2,
+    hook_late_update = 4,
+    hook_trigger_enter = 8,
+    hook_trigger_stay = 16,
+    hook_trigger_exit = 32,
+    hook_trigger_enter_3d = 64,
+    hook_trigger_exit_3d = 128,
+};
 
-/// Which per-frame hooks T overrides, so the loop can skip the rest.
+/// Which per-frame and trigger hooks T overrides, so the loop and the trigger reports can skip
+/// the rest.
 template <class T>
 constexpr uint32_t hooks_of() {
     using plain = void (component::*)();
+    using touch2d = void (component::*)(collider2d&);
+    using touch3d = void (component::*)(collider3d&);
     uint32_t m = 0;
     if constexpr (!std::is_same_v<decltype(&T::update), plain>) m |= hook_update;
     if constexpr (!std::is_same_v<decltype(&T::fixed_update), plain>) m |= hook_fixed_update;
     if constexpr (!std::is_same_v<decltype(&T::late_update), plain>) m |= hook_late_update;
+    if constexpr (!std::is_same_v<decltype(&T::on_trigger_enter), touch2d>) m |= hook_trigger_enter;
+    if constexpr (!std::is_same_v<decltype(&T::on_trigger_stay), touch2d>) m |= hook_trigger_stay;
+    if constexpr (!std::is_same_v<decltype(&T::on_trigger_exit), touch2d>) m |= hook_trigger_exit;
+    if constexpr (!std::is_same_v<decltype(&T::on_trigger_enter_3d), touch3d>) m |= hook_trigger_enter_3d;
+    if constexpr (!std::is_same_v<decltype(&T::on_trigger_exit_3d), touch3d>) m |= hook_trigger_exit_3d;
     return m;
 }
 

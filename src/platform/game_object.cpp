@@ -164,6 +164,8 @@ component& game_object::attach(std::unique_ptr<component> c, uint32_t hooks) {
     component& ref = *c;
     c->owner_ = this;
     c->hooks_ = hooks;
+    component_keys_.push_back(c->type_key());
+    component_hooks_ |= hooks;
     components_.push_back(std::move(c));
     world_.component_attached(ref);
     return ref;

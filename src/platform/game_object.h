@@ -82,12 +82,13 @@ public:
     /// First component of type T (or derived), or nullptr.
     template <class T>
     T* get_component() const {
-        for (auto& c : components_) {
-            if constexpr (exact_lookup<T>) {
-                if (c->type_key() == &T::type) return static_cast<T*>(c.get());
-            } else if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
-            }
+        if constexpr (exact_lookup<T>) {
+            // The keys lie side by side: no component is touched but the one found.
+            for (size_t i = 0; i < component_keys_.size(); ++i)
+                if (component_keys_[i] == &T::type) return static_cast<T*>(components_[i].get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
     }
@@ -99,6 +100,8 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<component>>& components() const { return components_; }
+    /// The hook_bits that any of the components overrides.
+    uint32_t component_hooks() const { return component_hooks_; }
     /// Adds a component made elsewhere (the registry); same lifecycle as add_component.
     component& attach(std::unique_ptr<component> c, uint32_t hooks);
 
@@ -124,6 +127,8 @@ private:
     object_ref parent_;
     std::vector<object_ref> children_;
     std::vector<std::unique_ptr<component>> components_;
+    std::vector<const void*> component_keys_;  // type_key() of each component, in the same order
+    uint32_t component_hooks_ = 0;
     std::vector<uint32_t> routine_slots_;
     vec3 local_position_, local_scale_{1, 1, 1}, local_euler_;
     quat local_rotation_;

@@ -116,8 +116,8 @@ physics2d::physics2d()
     : filter_(std::make_unique<layer_filter>()),
       seams_(std::make_unique<seam_smoother>()),
       world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
-      pairs_(&component::on_trigger_enter, &component::on_trigger_stay,
-             &component::on_trigger_exit) {
+      pairs_({&component::on_trigger_enter, hook_trigger_enter}, {&component::on_trigger_stay, hook_trigger_stay},
+             {&component::on_trigger_exit, hook_trigger_exit}) {
     filter_->owner = this;
     world_->SetContactFilter(filter_.get());
     world_->SetContactListener(seams_.get());

@@ -15,8 +15,12 @@ namespace lf {
 template <class C>
 class trigger_pairs {
 public:
-    using hook = void (component::*)(C&);
-    /// `stay` may be null (the 3D world reports enter and exit only).
+    /// A report and the hook bit of the components that override it.
+    struct hook {
+        void (component::*call)(C&) = nullptr;
+        uint32_t bit = 0;
+    };
+    /// `stay` may be empty (the 3D world reports enter and exit only).
     trigger_pairs(hook enter, hook stay, hook exit) : enter_(enter), stay_(stay), exit_(exit) {}
 
     /// Takes the pairs touching after a step (each once, any order) and reports, in pair order:
@@ -36,7 +40,7 @@ private:
     pair* find(const pair& key);
     /// Calls `h(other)` on every active, enabled component of `self`'s object while `key` lives
     /// (or always, when `key` is null). `seen` is the drop count at which `key` was known to live.
-    void tell(C& self, C& other, hook h, const pair* key, uint64_t& seen);
+    void tell(C& self, C& other, const hook& h, const pair* key, uint64_t& seen);
 
     hook enter_, stay_, exit_;
     std::vector<pair> pairs_;                       // sorted by (lo, hi)
@@ -87,7 +91,7 @@ void trigger_pairs<C>::update(std::vector<std::pair<C*, C*>>& touching) {
         p->told_b = true;
         tell(*e.b, *e.a, enter_, &e, seen = drops_);
     }
-    if (stay_)
+    if (stay_.call)
         for (const pair& s : stays_) {
             seen = base;
             tell(*s.a, *s.b, stay_, &s, seen);
@@ -123,7 +127,8 @@ typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const pair& key) {
 }
 
 template <class C>
-void trigger_pairs<C>::tell(C& self, C& other, hook h, const pair* key, uint64_t& seen) {
+void trigger_pairs<C>::tell(C& self, C& other, const hook& h, const pair* key, uint64_t& seen) {
+    if (!(self.object().component_hooks() & h.bit)) return;  // nobody there listens
     // A report may end pairs (disable, deactivate): look the pair up again only after a drop.
     const auto& list = self.object().components();
     for (size_t i = 0, n = list.size(); i < n; ++i) {
@@ -132,7 +137,7 @@ void trigger_pairs<C>::tell(C& self, C& other, hook h, const pair* key, uint64_t
             seen = drops_;
         }
         component* c = list[i].get();
-        if (c->is_active_and_enabled()) (c->*h)(other);
+        if ((c->hooks() & h.bit) && c->is_active_and_enabled()) (c->*h.call)(other);
     }
 }
 

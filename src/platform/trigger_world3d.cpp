@@ -5,7 +5,8 @@
 namespace lf {
 
 trigger_world3d::trigger_world3d()
-    : pairs_(&component::on_trigger_enter_3d, nullptr, &component::on_trigger_exit_3d) {}
+    : pairs_({&component::on_trigger_enter_3d, hook_trigger_enter_3d}, {},
+             {&component::on_trigger_exit_3d, hook_trigger_exit_3d}) {}
 
 void trigger_world3d::add(collider3d& c) {
     c.id_ = next_id_++;

@@ -21,8 +21,11 @@ struct temporary_file {
     std::filesystem::path path;
     explicit temporary_file(const std::string& stem)
         : path(std::filesystem::temp_directory_path() /
-               (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(next()) + ".db")) {}
-    ~temporary_file() {
+               (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(next()) + ".db")) {
+        remove();  // left by a killed run whose process id came round again
+    }
+    ~temporary_file() { remove(); }
+    void remove() const {
         for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + side);
     }
     static int next() {
