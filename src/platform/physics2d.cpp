@@ -36,7 +36,12 @@ struct physics2d::collider_entry {
     collider2d* collider = nullptr;
     body_entry* host = nullptr;       // null while waiting to be attached
     std::unique_ptr<body_entry> own;  // the host, when the collider is static
-    b2Fixture* fixture = nullptr;
+    b2Fixture* fixture = nullptr;     // a solid collider's, while attached
+    // Triggers never enter Box2D: their shape, in the host body's frame, is tested by us.
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2Shape* trigger_shape = nullptr;  // &box or &circle while attached as a trigger
+    b2Shape* shape() const { return fixture ? fixture->GetShape() : trigger_shape; }
     uint64_t stamp = 0;               // chain_stamp from the object up to the host's object
     size_t slot = 0;                  // index in colliders_
     bool pending = false;
@@ -87,6 +92,17 @@ constexpr float rad_to_deg = 180.0f / std::numbers::pi_v<float>;
 // short segment, since a fraction of a long segment loses precision.
 constexpr float longest_ray = 1e5f, precise_ray = 100.0f;
 }  // namespace
+
+/// A collider's bounds where it is now, for the sweep that finds the pairs with a trigger.
+struct physics2d::sweep_item {
+    float lo_x, hi_x, lo_y, hi_y;
+    collider2d* collider;
+    const b2Shape* shape;
+    const b2Transform* xf;
+    const b2Body* body;
+    int layer;
+    bool trigger, fixed;
+};
 
 /// Keeps pairs of layers that do not touch out of Box2D's contacts.
 struct physics2d::layer_filter : b2ContactFilter {
@@ -245,6 +261,7 @@ void physics2d::remove(rigidbody2d& rb) {
     // Its colliders find their new body (or become static) at the next flush.
     for (collider_entry* c : b->colliders) {
         c->fixture = nullptr;  // freed with the body
+        c->trigger_shape = nullptr;
         c->host = nullptr;
         c->pending = true;
         pending_colliders_.push_back(c);
@@ -359,7 +376,7 @@ void physics2d::attach(collider_entry& c) {
     c.host = h;
     h->colliders.push_back(&c);
     build_fixture(c);
-    if (!h->rb) wake_around(c, c.fixture->GetAABB(0));
+    if (!h->rb) wake_around(nullptr, c);
 }
 
 void physics2d::detach(collider_entry& c) {
@@ -374,23 +391,25 @@ void physics2d::detach(collider_entry& c) {
         refresh(*h);
     }
     c.fixture = nullptr;
+    c.trigger_shape = nullptr;
     c.host = nullptr;
 }
 
 void physics2d::build_fixture(collider_entry& c) {
     body_entry& h = *c.host;
     collider2d& col = *c.collider;
-    b2PolygonShape box;
-    b2CircleShape circle;
-    b2FixtureDef d;
-    b2Shape* shape = dynamic_cast<circle_collider2d*>(&col) ? static_cast<b2Shape*>(&circle) : &box;
-    fit_shape(col, *shape, h.body->GetTransform());
-    d.shape = shape;
-    d.isSensor = col.is_trigger();
-    d.density = col.is_trigger() ? 0.0f : 1.0f;
-    d.friction = col.friction();
-    d.userData.pointer = reinterpret_cast<uintptr_t>(&col);
-    c.fixture = h.body->CreateFixture(&d);
+    b2Shape& shape = dynamic_cast<circle_collider2d*>(&col) ? static_cast<b2Shape&>(c.circle) : c.box;
+    fit_shape(col, shape, h.body->GetTransform());
+    if (col.is_trigger()) {
+        c.trigger_shape = &shape;
+    } else {
+        b2FixtureDef d;
+        d.shape = &shape;
+        d.density = 1;
+        d.friction = col.friction();
+        d.userData.pointer = reinterpret_cast<uintptr_t>(&col);
+        c.fixture = h.body->CreateFixture(&d);
+    }
     c.stamp = chain_stamp(&col.object(), h.object);
     if (h.rb) {
         refresh(h);
@@ -409,16 +428,21 @@ void physics2d::fit_shape(const collider2d& col, b2Shape& shape, const b2Transfo
 
 void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf) {
     // In place: a new fixture would lose its contacts and make Box2D search its pairs again.
-    fit_shape(*c.collider, *c.fixture->GetShape(), xf);
+    fit_shape(*c.collider, *c.shape(), xf);
     c.stamp = chain_stamp(&c.collider->object(), c.host->object);
-    if (c.host->rb && !c.fixture->IsSensor()) refresh(*c.host);  // the mass follows solid shapes
+    if (c.host->rb && c.fixture) refresh(*c.host);  // the mass follows solid shapes
 }
 
 void physics2d::rebuild_fixture(collider_entry& c) {
-    b2AABB before = c.fixture->GetAABB(0);
-    c.host->body->DestroyFixture(c.fixture);
+    std::optional<b2AABB> before;
+    if (c.fixture) {
+        before = c.fixture->GetAABB(0);
+        c.host->body->DestroyFixture(c.fixture);
+    }
+    c.fixture = nullptr;
+    c.trigger_shape = nullptr;
     build_fixture(c);
-    if (!c.host->rb) wake_around(c, before);
+    if (!c.host->rb) wake_around(before ? &*before : nullptr, c);
 }
 
 void physics2d::rehome(collider_entry& c) {
@@ -427,17 +451,22 @@ void physics2d::rehome(collider_entry& c) {
     pending_colliders_.push_back(&c);
 }
 
-void physics2d::wake_around(collider_entry& c, const b2AABB& before) {
-    // Box2D leaves sleeping bodies alone when a static body moves or changes under them.
+void physics2d::wake_around(const b2AABB* before, const collider_entry& c) {
+    // Box2D leaves sleeping bodies alone when a static solid moves or changes under them.
     struct waker : b2QueryCallback {
         bool ReportFixture(b2Fixture* f) override {
             f->GetBody()->SetAwake(true);
             return true;
         }
     } w;
-    b2AABB box;
-    box.Combine(before, c.fixture->GetAABB(0));
-    world_->QueryAABB(&w, box);
+    std::optional<b2AABB> box;
+    if (before) box = *before;
+    if (c.fixture) {
+        const b2AABB& now = c.fixture->GetAABB(0);
+        if (box) box->Combine(*box, now);
+        else box = now;
+    }
+    if (box) world_->QueryAABB(&w, *box);
 }
 
 // Settings ----------------------------------------------------------------------------------
@@ -449,20 +478,13 @@ void physics2d::settings_changed(rigidbody2d& rb) {
     b->body->SetAwake(true);
 }
 
-// A kinematic body whose colliders are all triggers runs as a dynamic body that nothing moves
-// but its velocity and its transform: no gravity, no damping, no impulses, and triggers take no
-// contact impulses. Box2D then keeps its pairs with static and kinematic colliders too, which
-// it does not for kinematic bodies.
 void physics2d::refresh(body_entry& b) {
     rigidbody2d& rb = *b.rb;
-    bool solid = false;
-    for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) solid = solid || !f->IsSensor();
-    bool ghost = rb.is_kinematic() && !solid;
-    b2BodyType type = rb.is_kinematic() && solid ? b2_kinematicBody : b2_dynamicBody;
+    b2BodyType type = rb.is_kinematic() ? b2_kinematicBody : b2_dynamicBody;
     if (b.body->GetType() != type) b.body->SetType(type);
     if (b.body->IsFixedRotation() != rb.fixed_rotation()) b.body->SetFixedRotation(rb.fixed_rotation());
-    b.body->SetGravityScale(ghost ? 0.0f : rb.gravity_scale());
-    b.body->SetLinearDamping(ghost ? 0.0f : rb.linear_damping());
+    b.body->SetGravityScale(rb.gravity_scale());
+    b.body->SetLinearDamping(rb.linear_damping());
     set_body_mass(*b.body, rb.mass());
 }
 
@@ -472,13 +494,10 @@ void physics2d::reshape(collider2d& c) {
 }
 
 void physics2d::retrigger(collider2d& c) {
+    // A trigger lives outside Box2D and a solid inside it: a change moves the collider across.
     collider_entry* e = c.entry_;
-    if (!e || !e->fixture || e->fixture->IsSensor() == c.is_trigger()) return;
-    b2AABB before = e->fixture->GetAABB(0);
-    e->fixture->SetSensor(c.is_trigger());
-    e->fixture->SetDensity(c.is_trigger() ? 0.0f : 1.0f);
-    if (e->host->rb) refresh(*e->host);
-    else wake_around(*e, before);
+    if (!e || !e->shape() || (e->trigger_shape != nullptr) == c.is_trigger()) return;
+    rebuild_fixture(*e);
 }
 
 // The step ----------------------------------------------------------------------------------
@@ -489,8 +508,8 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
     quat q = o.rotation();
     vec3 s = o.lossy_scale();
     bool refit = !(s == b.scale) || !turned_about_z(b.rotation, q);
-    b2AABB before{};
-    if (!b.rb) before = b.colliders.front()->fixture->GetAABB(0);
+    std::optional<b2AABB> before;
+    if (!b.rb && b.colliders.front()->fixture) before = b.colliders.front()->fixture->GetAABB(0);
     b.position = bs.origin;
     b.angle = body_angle(bs);
     b.stamp = stamp;
@@ -502,7 +521,7 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
     if (b.rb)
         b.body->SetAwake(true);  // SetTransform does not wake; a sleeping body misses triggers
     else
-        wake_around(*b.colliders.front(), before);
+        wake_around(before ? &*before : nullptr, *b.colliders.front());
 }
 
 void physics2d::sync_transforms() {
@@ -562,42 +581,31 @@ void physics2d::write_back() {
 }
 
 void physics2d::find_touching() {
+    // Box2D never sees triggers: every pair with one is found here, on the shapes where they
+    // are after the step, by sweeping the colliders' bounds along x.
     touching_.clear();
-    // Pairs with a dynamic body: Box2D keeps a contact for each pair of overlapping fat boxes.
-    // Its touching flag is from before the step's motion, so test the shapes where they are now.
-    for (b2Contact* ct = world_->GetContactList(); ct; ct = ct->GetNext()) {
-        b2Fixture *fa = ct->GetFixtureA(), *fb = ct->GetFixtureB();
-        if (!fa->IsSensor() && !fb->IsSensor()) continue;
-        if (b2TestOverlap(fa->GetShape(), ct->GetChildIndexA(), fb->GetShape(), ct->GetChildIndexB(),
-                          fa->GetBody()->GetTransform(), fb->GetBody()->GetTransform()))
-            touching_.emplace_back(collider_of(fa), collider_of(fb));
+    sweep_.clear();
+    // Box2D counts shapes a hair apart as touching; the bounds leave room for that.
+    constexpr float slack = 10.0f * b2_epsilon;
+    for (auto& entry : colliders_) {
+        const b2Shape* shape = entry->shape();
+        if (!shape) continue;
+        const b2Body* body = entry->host->body;
+        b2AABB box;
+        shape->ComputeAABB(&box, body->GetTransform(), 0);
+        sweep_.push_back({box.lowerBound.x, box.upperBound.x + slack, box.lowerBound.y, box.upperBound.y + slack,
+                          entry->collider, shape, &body->GetTransform(), body, entry->collider->object().layer(),
+                          entry->trigger_shape != nullptr, entry->host->rb == nullptr});
     }
-    // Box2D makes no contact between a kinematic body and a static or kinematic one: each
-    // kinematic collider looks for those itself.
-    struct finder : b2QueryCallback {
-        b2Fixture* self = nullptr;
-        const physics2d* physics = nullptr;
-        std::vector<std::pair<collider2d*, collider2d*>>* out = nullptr;
-        bool ReportFixture(b2Fixture* f) override {
-            b2Body *mine = self->GetBody(), *other = f->GetBody();
-            if (other == mine || other->GetType() == b2_dynamicBody) return true;
-            if (!self->IsSensor() && !f->IsSensor()) return true;
-            collider2d *a = collider_of(self), *b = collider_of(f);
-            if (!physics->touch(*a, *b)) return true;
-            if (other->GetType() == b2_kinematicBody && b->id() < a->id()) return true;  // found from b
-            if (b2TestOverlap(self->GetShape(), 0, f->GetShape(), 0, mine->GetTransform(),
-                              other->GetTransform()))
-                out->emplace_back(a, b);
-            return true;
-        }
-    } find;
-    find.out = &touching_;
-    find.physics = this;
-    for (auto& b : bodies_) {
-        if (b->body->GetType() != b2_kinematicBody) continue;
-        for (collider_entry* c : b->colliders) {
-            find.self = c->fixture;
-            world_->QueryAABB(&find, c->fixture->GetAABB(0));
+    std::sort(sweep_.begin(), sweep_.end(), [](const sweep_item& a, const sweep_item& b) { return a.lo_x < b.lo_x; });
+    for (size_t i = 0; i < sweep_.size(); ++i) {
+        const sweep_item& a = sweep_[i];
+        for (size_t j = i + 1; j < sweep_.size() && sweep_[j].lo_x <= a.hi_x; ++j) {
+            const sweep_item& b = sweep_[j];
+            if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) continue;
+            if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) continue;
+            if (!(touches_[a.layer] & layer_bit(b.layer)) || !(touches_[b.layer] & layer_bit(a.layer))) continue;
+            if (shapes_overlap(*a.shape, *a.xf, *b.shape, *b.xf)) touching_.emplace_back(a.collider, b.collider);
         }
     }
 }
@@ -623,16 +631,26 @@ void physics2d::query_point(vec2 p, uint32_t mask, F&& found) {
         finder(b2Vec2 at, uint32_t m, F& f) : p(at), mask(m), found(f) {}
         bool ReportFixture(b2Fixture* f) override {
             collider2d* c = collider_of(f);
-            if (on_layers(*c, mask) && f->TestPoint(p)) found(c, f);
+            if (on_layers(*c, mask) && f->TestPoint(p)) found(c, false);
             return true;
         }
     } q(to_b2(p), mask, found);
     world_->QueryAABB(&q, box_around(to_b2(p), b2_epsilon));
+    for_each_trigger(mask, [&](collider2d* c, const b2Shape& shape, const b2Transform& xf) {
+        if (shape.TestPoint(xf, to_b2(p))) found(c, true);
+    });
+}
+
+template <class F>
+void physics2d::for_each_trigger(uint32_t mask, F&& visit) {
+    for (auto& entry : colliders_)
+        if (entry->trigger_shape && on_layers(*entry->collider, mask))
+            visit(entry->collider, *entry->trigger_shape, entry->host->body->GetTransform());
 }
 
 collider2d* physics2d::overlap_point(vec2 p, uint32_t mask) {
     std::optional<front_key> best;
-    query_point(p, mask, [&](collider2d* c, b2Fixture*) {
+    query_point(p, mask, [&](collider2d* c, bool) {
         front_key k(c);
         if (!best || k < *best) best = k;
     });
@@ -641,7 +659,7 @@ collider2d* physics2d::overlap_point(vec2 p, uint32_t mask) {
 
 std::vector<collider2d*> physics2d::overlap_point_all(vec2 p, uint32_t mask) {
     std::vector<front_key> keys;
-    query_point(p, mask, [&](collider2d* c, b2Fixture*) { keys.emplace_back(c); });
+    query_point(p, mask, [&](collider2d* c, bool) { keys.emplace_back(c); });
     std::sort(keys.begin(), keys.end());
     std::vector<collider2d*> out;
     for (auto& k : keys) out.push_back(k.collider);
@@ -651,8 +669,8 @@ std::vector<collider2d*> physics2d::overlap_point_all(vec2 p, uint32_t mask) {
 std::optional<raycast_hit> physics2d::raycast(vec2 origin, vec2 direction, float max_distance,
                                               uint32_t mask, bool hit_triggers) {
     std::optional<front_key> inside;
-    query_point(origin, mask, [&](collider2d* c, b2Fixture* f) {
-        if (!hit_triggers && f->IsSensor()) return;
+    query_point(origin, mask, [&](collider2d* c, bool trigger) {
+        if (!hit_triggers && trigger) return;
         front_key k(c);
         if (!inside || k < *inside) inside = k;
     });
@@ -660,40 +678,49 @@ std::optional<raycast_hit> physics2d::raycast(vec2 origin, vec2 direction, float
     float len = length(direction);
     if (!(len > 0) || !(max_distance > 0)) return std::nullopt;
 
-    struct caster : b2RayCastCallback {
-        uint32_t mask;
-        bool triggers;
-        b2Fixture* best = nullptr;
+    // The nearest hit; ties go to the collider enabled first.
+    struct nearest {
+        collider2d* collider = nullptr;
+        const b2Shape* shape = nullptr;
+        b2Transform xf;
         float fraction = 2;
         b2Vec2 normal;
+        void offer(collider2d* c, const b2Shape& s, const b2Transform& at, float fr, b2Vec2 n) {
+            if (fr < fraction || (fr == fraction && c->id() < collider->id())) *this = {c, &s, at, fr, n};
+        }
+    } best;
+    struct caster : b2RayCastCallback {
+        uint32_t mask;
+        nearest* best;
         float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& n, float fr) override {
-            if (!on_layers(*collider_of(f), mask) || (!triggers && f->IsSensor())) return -1;
-            if (fr < fraction || (fr == fraction && collider_of(f)->id() < collider_of(best)->id())) {
-                best = f;
-                fraction = fr;
-                normal = n;
-            }
+            if (!on_layers(*collider_of(f), mask)) return -1;
+            best->offer(collider_of(f), *f->GetShape(), f->GetBody()->GetTransform(), fr, n);
             return fr;
         }
     } cast;
     cast.mask = mask;
-    cast.triggers = hit_triggers;
+    cast.best = &best;
     b2Vec2 p1 = to_b2(origin), d = (1 / len) * to_b2(direction);
     float reach = std::min(max_distance, longest_ray);
-    world_->RayCast(&cast, p1, p1 + reach * d);
-    if (!cast.best) return std::nullopt;
-    float distance = cast.fraction * reach;
+    b2RayCastInput ray{p1, p1 + reach * d, 1};
+    world_->RayCast(&cast, ray.p1, ray.p2);
+    if (hit_triggers)
+        for_each_trigger(mask, [&](collider2d* c, const b2Shape& shape, const b2Transform& xf) {
+            b2RayCastOutput out;
+            if (shape.RayCast(&out, ray, xf, 0)) best.offer(c, shape, xf, out.fraction, out.normal);
+        });
+    if (!best.collider) return std::nullopt;
+    float distance = best.fraction * reach;
     if (reach > precise_ray) {
         float shorter = distance + precise_ray;
         b2RayCastInput in{p1, p1 + shorter * d, 1};
         b2RayCastOutput out;
-        if (cast.best->RayCast(&out, in, 0)) {
+        if (best.shape->RayCast(&out, in, best.xf, 0)) {
             distance = out.fraction * shorter;
-            cast.normal = out.normal;
+            best.normal = out.normal;
         }
     }
-    return raycast_hit{collider_of(cast.best), to_vec2(p1 + distance * d), to_vec2(cast.normal),
-                       distance};
+    return raycast_hit{best.collider, to_vec2(p1 + distance * d), to_vec2(best.normal), distance};
 }
 
 std::vector<collider2d*> physics2d::overlap_circle(vec2 centre, float radius, uint32_t mask) {
@@ -719,6 +746,9 @@ std::vector<collider2d*> physics2d::overlap_circle(vec2 centre, float radius, ui
     q.mask = mask;
     q.out = &out;
     world_->QueryAABB(&q, box_around(to_b2(centre), radius));
+    for_each_trigger(mask, [&](collider2d* c, const b2Shape& shape, const b2Transform& xf) {
+        if (b2TestOverlap(&q.probe, 0, &shape, 0, q.at, xf)) out.push_back(c);
+    });
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->id() < b->id(); });
     return out;
 }

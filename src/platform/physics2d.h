@@ -108,14 +108,17 @@ private:
     void refit_fixture(collider_entry& c, const b2Transform& xf);
     void rehome(collider_entry& c);
     void move(body_entry& b, uint64_t stamp);
-    void wake_around(collider_entry& c, const b2AABB& before);
+    void wake_around(const b2AABB* before, const collider_entry& c);
     void write_back();
     void find_touching();
     template <class F>
     void query_point(vec2 p, uint32_t mask, F&& found);
+    template <class F>
+    void for_each_trigger(uint32_t mask, F&& visit);
     void follow_scene();
     void set_all_touches(const std::array<uint32_t, 32>& touches);
     struct layer_filter;
+    struct sweep_item;
     struct seam_smoother;
 
     std::unique_ptr<layer_filter> filter_;
@@ -127,6 +130,7 @@ private:
     std::vector<collider_entry*> pending_colliders_;
     std::vector<body_entry*> refitted_;
     std::vector<std::pair<collider2d*, collider2d*>> touching_;
+    std::vector<sweep_item> sweep_;
     trigger_pairs<collider2d> pairs_;
     uint64_t next_id_ = 1;
     std::array<uint32_t, 32> touches_ = filled_touches();
