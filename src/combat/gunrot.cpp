@@ -83,18 +83,17 @@ routine gunrot::enemyfind() {
         const game_object* self = owner.get();
         float nearest = 0;
         hp* nearest_health = nullptr;
-        for (game_object* candidate : world::current().find_all_with_tag(hero_name)) {
-            if (candidate == self || candidate->name() == hero_name) continue;
+        world::current().for_each_with_tag(hero_name, [&](game_object* candidate) {
+            if (candidate == self || candidate->name() == hero_name) return;
+            const float d = distance(candidate->position().xy(), here);
+            if (Player && !(d < nearest)) return;  // no nearer, whichever side it is on
             hp& side = *candidate->get_component<hp>();
             const bool opposes = playerteammate ? !side.playerteammate : !side.AI || side.playerteammate;
-            if (!opposes) continue;
-            const float d = distance(candidate->position().xy(), here);
-            if (!Player || d < nearest) {
-                Player = candidate;
-                nearest = d;
-                nearest_health = &side;
-            }
-        }
+            if (!opposes) return;
+            Player = candidate;
+            nearest = d;
+            nearest_health = &side;
+        });
         const bool keep = Player && nearest_health->is_active_and_enabled() && nearest < search_reach;
         if (!keep) Player = find_hero();
         co_await seconds(search_period);

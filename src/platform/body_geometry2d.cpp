@@ -80,6 +80,20 @@ core_bounds bounds_of(const b2PolygonShape& p, const b2Transform& xf) {
         out.along_axes = p.m_normals[i].x == 0 || p.m_normals[i].y == 0;
     return out;
 }
+/// The largest gap between the polygons' cores along one of `a`'s side normals (negative when
+/// they overlap along every one of them).
+float separation_along(const b2PolygonShape& a, const b2Transform& xa, const b2PolygonShape& b, const b2Transform& xb) {
+    const b2Transform to_a = b2MulT(xa, xb);
+    b2Vec2 vb[b2_maxPolygonVertices];
+    for (int j = 0; j < b.m_count; ++j) vb[j] = b2Mul(to_a, b.m_vertices[j]);
+    float most = -b2_maxFloat;
+    for (int i = 0; i < a.m_count; ++i) {
+        float nearest = b2_maxFloat;
+        for (int j = 0; j < b.m_count; ++j) nearest = std::min(nearest, b2Dot(a.m_normals[i], vb[j] - a.m_vertices[i]));
+        most = std::max(most, nearest);
+    }
+    return most;
+}
 }  // namespace
 
 bool shapes_overlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
@@ -96,6 +110,13 @@ bool shapes_overlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, c
         if (gap_x >= reach || gap_y >= reach) return false;
         // Between boxes along the axes the gap is the distance GJK would find.
         if (ba.along_axes && bb.along_axes) return gap_x * gap_x + gap_y * gap_y < reach * reach;
+        // A side normal that separates the cores by more than the reach parts them; none
+        // separating them at all means the cores overlap. In between only GJK can tell.
+        const auto& pa = static_cast<const b2PolygonShape&>(*sa);
+        const auto& pb = static_cast<const b2PolygonShape&>(*sb);
+        const float gap = std::max(separation_along(pa, xa, pb, xb), separation_along(pb, xb, pa, xa));
+        if (gap >= reach) return false;
+        if (gap <= 0) return true;
     }
     return b2TestOverlap(sa, 0, sb, 0, xa, xb);
 }

@@ -115,10 +115,7 @@ game_object* world::find_with_tag(std::string_view tag) const { return first_act
 
 std::vector<game_object*> world::find_all_with_tag(std::string_view tag) const {
     std::vector<game_object*> out;
-    auto it = by_tag_.find(std::string(tag));
-    if (it == by_tag_.end()) return out;
-    for (game_object* o : it->second)
-        if (o->active_in_hierarchy()) out.push_back(o);
+    for_each_with_tag(tag, [&](game_object* o) { out.push_back(o); });
     return out;
 }
 

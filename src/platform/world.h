@@ -65,6 +65,15 @@ public:
     game_object* find(std::string_view name) const;
     game_object* find_with_tag(std::string_view tag) const;
     std::vector<game_object*> find_all_with_tag(std::string_view tag) const;
+    /// Calls `visit(game_object*)` on each object find_all_with_tag would list, in its order,
+    /// without making the list. `visit` must not change tags.
+    template <class F>
+    void for_each_with_tag(std::string_view tag, F&& visit) const {
+        auto it = by_tag_.find(std::string(tag));
+        if (it == by_tag_.end()) return;
+        for (game_object* o : it->second)
+            if (o->active_in_hierarchy()) visit(o);
+    }
     /// Every live object in creation order (for the dump and tools).
     std::vector<game_object*> all_objects() const;
 
