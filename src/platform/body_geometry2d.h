@@ -31,9 +31,6 @@ void box_shape(b2PolygonShape& out, const basis& b, vec2 offset, vec2 size, cons
 /// A circle centred on `offset`; its radius follows the larger of the two axis scales.
 void circle_shape(b2CircleShape& out, const basis& b, vec2 offset, float radius,
                   const b2Transform& xf);
-/// Whether two shapes placed by `xa` and `xb` overlap, as b2TestOverlap decides, with a quick
-/// answer for boxes that lie along the axes or whose bounds are apart.
-bool shapes_overlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb);
 /// Gives a dynamic body the total `mass`, spread like its solid fixtures' areas (triggers weigh
 /// nothing).
 void set_body_mass(b2Body& body, float mass);

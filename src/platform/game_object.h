@@ -32,7 +32,7 @@ public:
     bool active_in_hierarchy() const { return active_in_hierarchy_; }
     void set_active(bool active);
 
-    game_object* parent() const { return parent_.get(); }
+    game_object* parent() const { return parent_; }
     /// Reparents; keeps the world pose when `keep_world` is true.
     void set_parent(game_object* parent, bool keep_world = true);
     const std::vector<object_ref>& children() const { return children_; }
@@ -124,7 +124,7 @@ private:
     int layer_ = 0;
     bool active_self_ = true, active_in_hierarchy_ = false, destroy_pending_ = false;
     bool kept_across_loads_ = false;
-    object_ref parent_;
+    game_object* parent_ = nullptr;  // cleared when the parent is freed
     std::vector<object_ref> children_;
     std::vector<std::unique_ptr<component>> components_;
     std::vector<const void*> component_keys_;  // type_key() of each component, in the same order

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/rigidbody2d.h"
 #include "platform/scene_manager.h"
+#include "platform/shape_overlap.h"
 
 namespace lf {
 using namespace geometry2d;
@@ -92,17 +93,6 @@ constexpr float rad_to_deg = 180.0f / std::numbers::pi_v<float>;
 // short segment, since a fraction of a long segment loses precision.
 constexpr float longest_ray = 1e5f, precise_ray = 100.0f;
 }  // namespace
-
-/// A collider's bounds where it is now, for the sweep that finds the pairs with a trigger.
-struct physics2d::sweep_item {
-    float lo_x, hi_x, lo_y, hi_y;
-    collider2d* collider;
-    const b2Shape* shape;
-    const b2Transform* xf;
-    const b2Body* body;
-    int layer;
-    bool trigger, fixed;
-};
 
 /// Keeps pairs of layers that do not touch out of Box2D's contacts.
 struct physics2d::layer_filter : b2ContactFilter {
@@ -582,32 +572,18 @@ void physics2d::write_back() {
 
 void physics2d::find_touching() {
     // Box2D never sees triggers: every pair with one is found here, on the shapes where they
-    // are after the step, by sweeping the colliders' bounds along x.
+    // are after the step.
     touching_.clear();
     sweep_.clear();
-    // Box2D counts shapes a hair apart as touching; the bounds leave room for that.
-    constexpr float slack = 10.0f * b2_epsilon;
     for (auto& entry : colliders_) {
         const b2Shape* shape = entry->shape();
         if (!shape) continue;
         const b2Body* body = entry->host->body;
-        b2AABB box;
-        shape->ComputeAABB(&box, body->GetTransform(), 0);
-        sweep_.push_back({box.lowerBound.x, box.upperBound.x + slack, box.lowerBound.y, box.upperBound.y + slack,
-                          entry->collider, shape, &body->GetTransform(), body, entry->collider->object().layer(),
-                          entry->trigger_shape != nullptr, entry->host->rb == nullptr});
+        const int layer = entry->collider->object().layer();
+        sweep_.add({place(*shape, body->GetTransform()), entry->collider, body, layer_bit(layer),
+                    touches_[static_cast<size_t>(layer)], entry->trigger_shape != nullptr, entry->host->rb == nullptr});
     }
-    std::sort(sweep_.begin(), sweep_.end(), [](const sweep_item& a, const sweep_item& b) { return a.lo_x < b.lo_x; });
-    for (size_t i = 0; i < sweep_.size(); ++i) {
-        const sweep_item& a = sweep_[i];
-        for (size_t j = i + 1; j < sweep_.size() && sweep_[j].lo_x <= a.hi_x; ++j) {
-            const sweep_item& b = sweep_[j];
-            if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) continue;
-            if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) continue;
-            if (!(touches_[a.layer] & layer_bit(b.layer)) || !(touches_[b.layer] & layer_bit(a.layer))) continue;
-            if (shapes_overlap(*a.shape, *a.xf, *b.shape, *b.xf)) touching_.emplace_back(a.collider, b.collider);
-        }
-    }
+    sweep_.find(touching_);
 }
 
 void physics2d::physics_step(float dt) {

@@ -12,6 +12,7 @@
 
 #include "platform/math.h"
 #include "platform/trigger_pairs.h"
+#include "platform/trigger_sweep.h"
 #include "platform/world.h"
 
 class b2World;
@@ -118,7 +119,6 @@ private:
     void follow_scene();
     void set_all_touches(const std::array<uint32_t, 32>& touches);
     struct layer_filter;
-    struct sweep_item;
     struct seam_smoother;
 
     std::unique_ptr<layer_filter> filter_;
@@ -130,7 +130,7 @@ private:
     std::vector<collider_entry*> pending_colliders_;
     std::vector<body_entry*> refitted_;
     std::vector<std::pair<collider2d*, collider2d*>> touching_;
-    std::vector<sweep_item> sweep_;
+    trigger_sweep sweep_;
     trigger_pairs<collider2d> pairs_;
     uint64_t next_id_ = 1;
     std::array<uint32_t, 32> touches_ = filled_touches();

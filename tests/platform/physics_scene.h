@@ -42,9 +42,10 @@ public:
 
 class physics_scene {
 public:
-    world w;
+    // Before the world: its teardown still reports exits into them.
     std::vector<report> reports;
     int step = 0;  // the physics step being run (one per frame of 0.02 s)
+    world w;
 
     /// An object at `at` with a box collider of `size`, a body of `kind` (no gravity) and a log.
     game_object& box(const std::string& name, vec2 at, body_kind kind, bool trigger,

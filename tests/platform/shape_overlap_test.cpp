@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "platform/body_geometry2d.h"
+#include "platform/shape_overlap.h"
 
 namespace lf::testing {
 namespace {
@@ -41,7 +41,8 @@ protected:
     }
 
     static bool quick_says(const b2Fixture& a, const b2Fixture& b) {
-        return shapes_overlap(*a.GetShape(), a.GetBody()->GetTransform(), *b.GetShape(), b.GetBody()->GetTransform());
+        return shapes_overlap(geometry2d::place(*a.GetShape(), a.GetBody()->GetTransform()),
+                              geometry2d::place(*b.GetShape(), b.GetBody()->GetTransform()));
     }
 
     static bool box2d_says(const b2Fixture& a, const b2Fixture& b) {

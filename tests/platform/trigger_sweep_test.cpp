@@ -1,0 +1,106 @@
+// The banded sweep that pairs triggers finds exactly the pairs that checking every pair finds:
+// small and tall shapes, shapes spanning bands, far-flung ones, bodies, layers and static sides.
+#include "platform/trigger_sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <random>
+#include <set>
+
+namespace lf::testing {
+namespace {
+
+using pair_set = std::set<std::pair<const void*, const void*>>;
+
+struct scene {
+    std::deque<b2PolygonShape> shapes;
+    std::deque<b2Transform> places;
+    std::vector<trigger_sweep::item> items;
+    std::vector<char> names = std::vector<char>(4096);  // one address per collider
+
+    void add(b2Vec2 at, b2Vec2 half, float angle, int body, int layer, uint32_t touches, bool trigger, bool fixed) {
+        shapes.emplace_back().SetAsBox(half.x, half.y);
+        places.emplace_back(at, b2Rot(angle));
+        trigger_sweep::item i;
+        i.where = geometry2d::place(shapes.back(), places.back());
+        i.collider = reinterpret_cast<collider2d*>(&names.at(items.size()));
+        i.body = &names.at(names.size() - 1 - static_cast<size_t>(body));
+        i.layer_bit = 1u << layer;
+        i.touches = touches;
+        i.trigger = trigger;
+        i.fixed = fixed;
+        items.push_back(i);
+    }
+
+    static std::pair<const void*, const void*> key(const void* a, const void* b) {
+        return a < b ? std::pair{a, b} : std::pair{b, a};
+    }
+
+    pair_set every_pair_checked() const {
+        pair_set out;
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const auto &a = items[i], &b = items[j];
+                if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) continue;
+                if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) continue;
+                if (geometry2d::shapes_overlap(a.where, b.where)) out.insert(key(a.collider, b.collider));
+            }
+        return out;
+    }
+
+    pair_set swept(size_t& found) const {
+        trigger_sweep sweep;
+        for (const auto& i : items) sweep.add(i);
+        std::vector<std::pair<collider2d*, collider2d*>> pairs;
+        sweep.find(pairs);
+        found = pairs.size();
+        pair_set out;
+        for (auto [a, b] : pairs) out.insert(key(a, b));
+        return out;
+    }
+};
+
+TEST(trigger_sweep, finds_each_overlapping_pair_once_and_nothing_else) {
+    struct case_ {
+        const char* name;
+        float spread_y;  ///< how far apart in height the shapes lie
+        float tallest;   ///< the largest half height
+        float far;       ///< a third of the shapes lie this far up, a third this far down
+    };
+    const case_ cases[] = {
+        {"storeys of small shapes", 12, 1, 0},
+        {"shapes spanning several bands", 30, 9, 0},
+        {"towers taller than the listed bands", 200, 120, 0},
+        {"far above and below", 12, 2, 3e9f},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> x(-30, 30), y(-c.spread_y, c.spread_y), half_w(0.1f, 4),
+            half_h(0.1f, c.tallest), turn(-0.5f, 0.5f), unit(0, 1);
+        scene s;
+        for (int i = 0; i < 600; ++i)
+            s.add({x(random), y(random) + c.far * static_cast<float>(i % 3 - 1)}, {half_w(random), half_h(random)}, unit(random) < 0.3f ? turn(random) : 0,
+                  static_cast<int>(unit(random) * 200), unit(random) < 0.2f ? 1 : 0, unit(random) < 0.1f ? 1u : 3u,
+                  unit(random) < 0.5f, unit(random) < 0.3f);
+        size_t found = 0;
+        const pair_set expected = s.every_pair_checked();
+        EXPECT_EQ(s.swept(found), expected);
+        EXPECT_EQ(found, expected.size()) << "a pair was reported twice";
+        EXPECT_GT(expected.size(), 20u);
+    }
+}
+
+TEST(trigger_sweep, a_shape_with_bounds_that_are_not_numbers_pairs_with_nothing_and_spoils_no_other_pair) {
+    scene s;
+    s.add({0, 0}, {1, 1}, 0, 1, 0, ~0u, true, false);
+    s.add({0.5f, 0.5f}, {1, 1}, 0, 2, 0, ~0u, false, false);
+    s.add({std::nanf(""), 0}, {1, 1}, 0, 3, 0, ~0u, true, false);
+    size_t found = 0;
+    EXPECT_EQ(s.swept(found), (pair_set{scene::key(s.items[0].collider, s.items[1].collider)}));
+}
+
+}  // namespace
+}  // namespace lf::testing
