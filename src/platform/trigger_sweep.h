@@ -30,18 +30,24 @@ public:
     void find(std::vector<std::pair<collider2d*, collider2d*>>& out);
 
 private:
-    struct bounds {
+    /// What the sweep reads of an item, packed.
+    struct hot {
         float lo_x, hi_x, lo_y, hi_y;
+        const void* body;
+        uint32_t layer_bit, touches;
+        int32_t lo_band;
+        uint32_t item;
+        bool trigger, fixed;
     };
     struct entry {
-        int64_t band;
+        int32_t band;
         float lo_x;
         uint32_t item;
     };
-    void test(uint32_t a, uint32_t b, std::vector<std::pair<collider2d*, collider2d*>>& out) const;
+    void test(const hot& a, const hot& b, std::vector<std::pair<collider2d*, collider2d*>>& out) const;
 
     std::vector<item> items_;
-    std::vector<bounds> bounds_;
+    std::vector<hot> hot_, row_;  // by item, and in sweep order
     std::vector<entry> entries_;
     std::vector<uint32_t> tall_;  // in more bands than is worth listing: checked against all
 };
