@@ -480,7 +480,7 @@ void physics2d::refresh(body_entry& b) {
 
 void physics2d::reshape(collider2d& c) {
     collider_entry* e = c.entry_;
-    if (e && e->fixture) rebuild_fixture(*e);
+    if (e && e->shape()) rebuild_fixture(*e);
 }
 
 void physics2d::retrigger(collider2d& c) {

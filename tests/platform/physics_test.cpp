@@ -166,6 +166,26 @@ TEST(physics_triggers, setting_the_trigger_flag_at_run_time_starts_and_ends_repo
     EXPECT_EQ(s.of("b"), (std::vector<std::string>{"enter(a)", "stay(a)", "exit(a)"}));
 }
 
+TEST(physics_triggers, a_trigger_resized_or_moved_on_its_object_starts_and_ends_reports) {
+    // Static and on a body: both keep their shapes outside the simulation.
+    for (body_kind kind : {body_kind::none, body_kind::dynamic}) {
+        SCOPED_TRACE(kind == body_kind::none ? "static trigger" : "trigger on a body");
+        physics_scene s;
+        game_object& t = s.box("t", {0, 0}, kind, true);
+        s.box("b", {3, 0}, body_kind::kinematic, false);
+        auto& c = *t.get_component<box_collider2d>();
+        s.run(1);
+        c.set_size({5, 1});  // now reaches b
+        s.run(1);
+        c.set_size({1, 1});
+        c.set_offset({3, 0});  // there by its offset
+        s.run(1);
+        c.set_offset({0, 0});
+        s.run(1);
+        EXPECT_EQ(s.of("b"), (std::vector<std::string>{"enter(t)", "stay(t)", "exit(t)"}));
+    }
+}
+
 enum class ending { disable_collider, deactivate_object, deactivate_parent, destroy_object, disable_body };
 
 struct ending_case {
