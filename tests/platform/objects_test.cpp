@@ -1,6 +1,9 @@
 // Weak references, deferred and delayed destruction, lookups, keeping objects across loads.
 #include <gtest/gtest.h>
 
+#include "platform/collider2d.h"
+#include "platform/component_registry.h"
+#include "platform/sound_source.h"
 #include "platform/world.h"
 #include "probe.h"
 
@@ -74,6 +77,22 @@ TEST_F(objects, components_by_type) {
     auto& second = o.add_component<probe>();
     EXPECT_EQ(o.get_component<probe>(), &first);
     EXPECT_EQ(o.get_components<probe>(), (std::vector<probe*>{&first, &second}));
+}
+
+TEST_F(objects, final_classes_are_found_by_their_own_type_and_bases_by_any_derived_one) {
+    // Final classes are looked up by type key, bases by cast: both must find the same first one.
+    game_object& o = w.create("o");
+    auto& sound = o.add_component<sound_source>();
+    auto& round = o.add_component<circle_collider2d>();
+    auto& box = o.add_component<box_collider2d>();
+    auto* made = static_cast<box_collider2d*>(w.registry().create_on(o, "box_collider2d"));
+    EXPECT_EQ(o.get_component<sound_source>(), &sound);
+    EXPECT_EQ(o.get_component<box_collider2d>(), &box);
+    EXPECT_EQ(o.get_component<circle_collider2d>(), &round);
+    EXPECT_EQ(o.get_component<collider2d>(), &round) << "the first collider of either kind";
+    EXPECT_EQ(o.get_components<box_collider2d>(), (std::vector<box_collider2d*>{&box, made}));
+    EXPECT_EQ(w.create("empty").get_component<box_collider2d>(), nullptr);
+    EXPECT_EQ(w.create("other").add_component<sound_source>().object().get_component<circle_collider2d>(), nullptr);
 }
 
 TEST_F(objects, kept_objects_survive_clearing_the_scene) {

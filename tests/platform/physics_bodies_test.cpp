@@ -106,6 +106,8 @@ TEST_F(physics_queries, ray_casts_find_the_nearest_on_the_mask) {
         {"circle from below", {0, 0}, {0, 1}, 10, all_layers, true, "ball", 3.5f, {0, -1}},
         {"from inside", {3, 0.2f}, {1, 0}, inf, all_layers, true, "near", 0, {0, 0}},
         {"long ray", {-5000, 0}, {1, 0}, inf, all_layers, false, "near", 5002.5f, {-1, 0}},
+        {"long ray to a trigger", {-5000, 0}, {1, 0}, inf, all_layers, true, "glass", 5001.4f, {-1, 0}},
+        {"from inside a trigger it does not see", {1.5f, 0}, {1, 0}, inf, all_layers, false, "near", 1, {-1, 0}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
