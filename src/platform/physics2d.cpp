@@ -30,7 +30,7 @@ struct physics2d::body_entry {
     float angle = 0;
     std::vector<collider_entry*> colliders;
     size_t slot = 0;            // index in bodies_
-    bool refitted = false;      // a fixture was reshaped in place this sync
+    bool refitted = false;      // a solid fixture was reshaped in place this sync
 };
 
 struct physics2d::collider_entry {
@@ -509,15 +509,14 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
         for (collider_entry* c : b.colliders) refit_fixture(*c, b2Transform(b.position, b2Rot(b.angle)));
     b.body->SetTransform(b.position, b.angle);  // also brings the fixtures' broad-phase boxes up to date
     if (b.rb)
-        b.body->SetAwake(true);  // SetTransform does not wake; a sleeping body misses triggers
+        b.body->SetAwake(true);  // SetTransform does not wake; a sleeping body would ignore contacts
     else
         wake_around(before ? &*before : nullptr, *b.colliders.front());
 }
 
 void physics2d::sync_transforms() {
     flush();
-    std::vector<body_entry*>& refitted = refitted_;
-    refitted.clear();
+    refitted_.clear();
     for (auto& b : bodies_) {
         uint64_t s = chain_stamp(b->object, nullptr);
         if (s != b->stamp) move(*b, s);
@@ -538,12 +537,15 @@ void physics2d::sync_transforms() {
                 rehome(c);
             } else {
                 refit_fixture(c, h->body->GetTransform());
-                if (!h->refitted) refitted.push_back(h);
-                h->refitted = true;
+                // Box2D must see a solid's new shape; triggers are tested where they are.
+                if (c.fixture && !h->refitted) {
+                    refitted_.push_back(h);
+                    h->refitted = true;
+                }
             }
         }
     }
-    for (body_entry* h : refitted) {
+    for (body_entry* h : refitted_) {
         h->refitted = false;
         h->body->SetTransform(h->position, h->angle);  // the boxes of its reshaped fixtures
         h->body->SetAwake(true);
