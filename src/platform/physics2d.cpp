@@ -88,6 +88,16 @@ struct front_key {
     }
 };
 
+/// Writes the shape of `col` in the frame of its body's transform `xf`.
+void fit_shape(const collider2d& col, b2Shape& shape, const b2Transform& xf) {
+    basis bs = basis_of(col.object());
+    if (auto* round = dynamic_cast<const circle_collider2d*>(&col))
+        circle_shape(static_cast<b2CircleShape&>(shape), bs, col.offset(), round->radius(), xf);
+    else
+        box_shape(static_cast<b2PolygonShape&>(shape), bs, col.offset(),
+                  static_cast<const box_collider2d&>(col).size(), xf);
+}
+
 constexpr float rad_to_deg = 180.0f / std::numbers::pi_v<float>;
 // Box2D rays are segments; "no limit" becomes this long, and long hits are measured again on a
 // short segment, since a fraction of a long segment loses precision.
@@ -366,7 +376,7 @@ void physics2d::attach(collider_entry& c) {
     c.host = h;
     h->colliders.push_back(&c);
     build_fixture(c);
-    if (!h->rb) wake_around(nullptr, c);
+    if (!h->rb) wake_around(std::nullopt, c);
 }
 
 void physics2d::detach(collider_entry& c) {
@@ -407,15 +417,6 @@ void physics2d::build_fixture(collider_entry& c) {
     }
 }
 
-void physics2d::fit_shape(const collider2d& col, b2Shape& shape, const b2Transform& xf) {
-    basis bs = basis_of(col.object());
-    if (auto* round = dynamic_cast<const circle_collider2d*>(&col))
-        circle_shape(static_cast<b2CircleShape&>(shape), bs, col.offset(), round->radius(), xf);
-    else
-        box_shape(static_cast<b2PolygonShape&>(shape), bs, col.offset(),
-                  static_cast<const box_collider2d&>(col).size(), xf);
-}
-
 void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf) {
     // In place: a new fixture would lose its contacts and make Box2D search its pairs again.
     fit_shape(*c.collider, *c.shape(), xf);
@@ -432,7 +433,7 @@ void physics2d::rebuild_fixture(collider_entry& c) {
     c.fixture = nullptr;
     c.trigger_shape = nullptr;
     build_fixture(c);
-    if (!c.host->rb) wake_around(before ? &*before : nullptr, c);
+    if (!c.host->rb) wake_around(before, c);
 }
 
 void physics2d::rehome(collider_entry& c) {
@@ -441,7 +442,7 @@ void physics2d::rehome(collider_entry& c) {
     pending_colliders_.push_back(&c);
 }
 
-void physics2d::wake_around(const b2AABB* before, const collider_entry& c) {
+void physics2d::wake_around(const std::optional<b2AABB>& before, const collider_entry& c) {
     // Box2D leaves sleeping bodies alone when a static solid moves or changes under them.
     struct waker : b2QueryCallback {
         bool ReportFixture(b2Fixture* f) override {
@@ -449,8 +450,7 @@ void physics2d::wake_around(const b2AABB* before, const collider_entry& c) {
             return true;
         }
     } w;
-    std::optional<b2AABB> box;
-    if (before) box = *before;
+    std::optional<b2AABB> box = before;
     if (c.fixture) {
         const b2AABB& now = c.fixture->GetAABB(0);
         if (box) box->Combine(*box, now);
@@ -511,7 +511,7 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
     if (b.rb)
         b.body->SetAwake(true);  // SetTransform does not wake; a sleeping body would ignore contacts
     else
-        wake_around(before ? &*before : nullptr, *b.colliders.front());
+        wake_around(before, *b.colliders.front());
 }
 
 void physics2d::sync_transforms() {

@@ -17,7 +17,6 @@
 
 class b2World;
 class b2Body;
-class b2Shape;
 struct b2AABB;
 struct b2Transform;
 
@@ -105,11 +104,10 @@ private:
     void detach(collider_entry& c);
     void build_fixture(collider_entry& c);
     void rebuild_fixture(collider_entry& c);
-    static void fit_shape(const collider2d& col, b2Shape& shape, const b2Transform& xf);
     void refit_fixture(collider_entry& c, const b2Transform& xf);
     void rehome(collider_entry& c);
     void move(body_entry& b, uint64_t stamp);
-    void wake_around(const b2AABB* before, const collider_entry& c);
+    void wake_around(const std::optional<b2AABB>& before, const collider_entry& c);
     void write_back();
     void find_touching();
     template <class F>

@@ -323,7 +323,7 @@ void world::free_object(game_object& o) {
     if (game_object* p = o.parent(); p && !p->destroy_pending_)
         std::erase_if(p->children_, [&](const object_ref& r) { return r.get() == &o; });
     for (const object_ref& child : o.children_)
-        if (game_object* c = child.get()) c->parent_ = nullptr;  // freed after it, or kept as a root
+        if (game_object* c = child.get()) c->parent_ = nullptr;  // freed later in this pass
     index_erase(by_name_, o.name_, &o);
     index_erase(by_tag_, o.tag_, &o);
     slot& s = slots_[o.id_.index];
