@@ -34,6 +34,8 @@ public:
     /// A clip is playing (a non-looping one stops after its length).
     bool is_playing() const { return playing_; }
     bool is_playing(std::string_view name) const;
+    /// The name of the clip playing, or "" when none plays.
+    std::string playing_clip() const { return playing_ && clip_ ? clip_->name : std::string(); }
     /// Stops where it is; the pose stays.
     void stop() { playing_ = false; }
     /// Seconds into the current (or last) clip.

@@ -3,12 +3,29 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/animation_player.h"
 #include "platform/fields.h"
 #include "platform/profile_store.h"
+#include "platform/rigidbody2d.h"
+#include "platform/sound_source.h"
 #include "platform/template_store.h"
 #include "platform/world.h"
 
 namespace lf {
+
+namespace {
+/// What a component is doing that its fields do not say: a body's velocity, the clip playing,
+/// whether a sound plays. Null for the rest.
+nlohmann::json state_of(component& c) {
+    if (auto* body = dynamic_cast<rigidbody2d*>(&c)) return {{"velocity", field_traits<vec2>::dump(body->velocity())}};
+    if (auto* player = dynamic_cast<animation_player*>(&c)) {
+        std::string clip = player->playing_clip();
+        return {{"playing", clip.empty() ? nlohmann::json(nullptr) : nlohmann::json(clip)}};
+    }
+    if (auto* sound = dynamic_cast<sound_source*>(&c)) return {{"playing", sound->is_playing()}};
+    return nullptr;
+}
+}  // namespace
 
 nlohmann::json dump_world(world& w) {
     using nlohmann::json;
@@ -23,7 +40,9 @@ nlohmann::json dump_world(world& w) {
         for (auto& c : o->components()) {
             json fields = json::object();
             for (auto& f : fields_of(*c)) fields[f.name] = f.ops->dump(f.address);
-            comps.push_back({{"type", c->type_name()}, {"enabled", c->enabled()}, {"fields", fields}});
+            json entry = {{"type", c->type_name()}, {"enabled", c->enabled()}, {"fields", fields}};
+            if (json state = state_of(*c); !state.is_null()) entry["state"] = state;
+            comps.push_back(entry);
         }
         objects.push_back({{"name", o->name()},
                            {"path", o->path()},
@@ -31,6 +50,8 @@ nlohmann::json dump_world(world& w) {
                            {"layer", o->layer()},
                            {"active", o->active_in_hierarchy()},
                            {"position", field_traits<vec3>::dump(p)},
+                           {"rotation", field_traits<vec3>::dump(o->euler_angles())},
+                           {"scale", field_traits<vec3>::dump(o->local_scale())},
                            {"components", comps}});
     }
     return {{"profile", profile}, {"objects", objects}};

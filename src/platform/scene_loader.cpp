@@ -24,14 +24,26 @@ struct built {
     std::string path;
 };
 
+/// The templates a scene file carries itself; they shadow the shipped ones of the same name for
+/// the names written in that file.
+struct local_templates {
+    const json* definitions = nullptr;
+    std::set<std::string, std::less<>> building;  // a template naming itself, however deep
+};
+
 class loader : public load_context {
 public:
-    loader(world& w, std::string file) : world_(w), file_(std::move(file)) {}
+    loader(world& w, std::string file, local_templates& locals) : world_(w), file_(std::move(file)), locals_(locals) {}
 
     std::vector<game_object*> run(const json& doc, game_object* parent, std::vector<bool>& active) {
         if (!doc.is_object()) fail("", "the file must hold a JSON object");
         for (auto& [key, value] : doc.items())
-            if (key != "objects" && key != "settings") fail("", "unknown top-level key '" + key + "'");
+            if (key != "objects" && key != "settings" && key != "templates")
+                fail("", "unknown top-level key '" + key + "'");
+        if (auto t = doc.find("templates"); t != doc.end()) {
+            if (!t->is_object()) fail("", "\"templates\" must map template names to objects");
+            locals_.definitions = &*t;
+        }
         auto it = doc.find("objects");
         if (it == doc.end() || !it->is_array()) fail("", "expected an array \"objects\"");
         try {
@@ -62,7 +74,7 @@ public:
 
     game_object& template_named(std::string_view name) override {
         try {
-            return world_.templates().get(name);
+            return prototype_named(name);
         } catch (const std::exception& e) {
             throw field_error("template '" + std::string(name) + "' does not load: " + e.what());
         }
@@ -74,6 +86,31 @@ private:
     }
 
     static std::string object_where(const std::string& path) { return "object '" + path + "'"; }
+
+    /// The file's own template of that name, else the shipped one; throws on failure.
+    game_object& prototype_named(std::string_view name) {
+        const json* defs = locals_.definitions;
+        auto def = defs ? defs->find(name) : json::const_iterator{};
+        if (!defs || def == defs->end()) return world_.templates().get(name);
+        // Cached per file, like shipped templates are per name.
+        const std::string key = file_ + "#" + std::string(name);
+        if (game_object* cached = world_.templates().cached(key)) return *cached;
+        if (!locals_.building.insert(std::string(name)).second)
+            throw scene_error("template '" + std::string(name) + "' contains itself");
+        json doc = {{"objects", json::array({*def})}};
+        std::vector<bool> active;
+        std::vector<game_object*> roots;
+        try {
+            roots = loader(world_, file_ + ": template '" + std::string(name) + "'", locals_).run(doc, nullptr, active);
+        } catch (...) {
+            locals_.building.erase(std::string(name));
+            throw;
+        }
+        locals_.building.erase(std::string(name));
+        game_object& root = world_.templates().adopt(key, *roots[0]);
+        root.set_active(active[0]);
+        return root;
+    }
 
     template <class T>
     T read(const json& j, const char* key, const std::string& where, T fallback) {
@@ -113,7 +150,7 @@ private:
             std::string t = read<std::string>(j, "template", where, "");
             game_object* proto;
             try {
-                proto = &world_.templates().get(t);
+                proto = &prototype_named(t);
             } catch (const std::exception& e) {
                 fail(where, "template '" + t + "' does not load: " + e.what());
             }
@@ -225,6 +262,7 @@ private:
 
     world& world_;
     std::string file_;
+    local_templates& locals_;
     std::vector<built> built_;
     std::vector<game_object*> roots_;
     std::vector<object_ref> created_;  // everything made so far, undone on failure
@@ -246,7 +284,8 @@ json read_json_file(const std::filesystem::path& file) {
 
 std::vector<game_object*> build_objects(world& w, const json& doc, const std::string& file,
                                         game_object* parent, std::vector<bool>& intended_active) {
-    return loader(w, file).run(doc, parent, intended_active);
+    local_templates locals;
+    return loader(w, file, locals).run(doc, parent, intended_active);
 }
 
 game_object& load_template_file(world& w, const std::filesystem::path& file, game_object& holder) {

@@ -42,14 +42,16 @@ bool template_store::holds(const game_object& o) const {
 }
 
 game_object& template_store::get(std::string_view name) {
-    auto it = loaded_.find(name);
-    if (it != loaded_.end()) {
-        if (game_object* o = it->second.get()) return *o;
-    }
+    if (game_object* o = cached(name)) return *o;
     auto path = asset_paths::template_file(name);
     game_object& root = load_template_file(world_, path, holder());
     loaded_[std::string(name)] = &root;
     return root;
+}
+
+game_object* template_store::cached(std::string_view name) const {
+    auto it = loaded_.find(name);
+    return it == loaded_.end() ? nullptr : it->second.get();
 }
 
 game_object& template_store::adopt(std::string name, game_object& root) {

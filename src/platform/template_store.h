@@ -31,6 +31,8 @@ public:
     explicit template_store(world& w);
     /// The prototype of template `name`, loaded on first use; throws scene_error.
     game_object& get(std::string_view name);
+    /// The prototype loaded under `name`, or nullptr (nothing is loaded).
+    game_object* cached(std::string_view name) const;
     /// Registers an object tree made in code as template `name` (tests, tools).
     game_object& adopt(std::string name, game_object& root);
     /// A copy of `prototype` at a world position and rotation, optionally under `parent`.

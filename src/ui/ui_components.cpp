@@ -1,0 +1,25 @@
+#include "ui/ui_components.h"
+
+#include "platform/component_registry.h"
+#include "ui/animonclick.h"
+#include "ui/gotoscene.h"
+#include "ui/loadscene.h"
+#include "ui/log.h"
+#include "ui/markers.h"
+#include "ui/music.h"
+#include "ui/pause.h"
+
+namespace lf::ui {
+
+void register_components(component_registry& r) {
+    r.add<gotoscene>();
+    r.add<loadscene>();
+    r.add<pause>();
+    r.add<log>();
+    r.add<animonclick>();
+    r.add<click>();
+    r.add<refillbutton>();
+    r.add<music>();
+}
+
+}  // namespace lf::ui
