@@ -16,9 +16,10 @@ struct clip_spec {
     double peak;  // of full scale; also sets the balance between the sounds
 };
 
-// Music: 8 bars of 4/4 at 120 beats per minute.
+// Music: 8 bars of 4/4 at 120 beats per minute (the menu tune: 8 bars at 96).
 constexpr double beat_seconds = 0.5;
 constexpr int music_beats = 32;
+constexpr double menu_beat_seconds = 0.625;
 
 // Indexed by sound_kind.
 constexpr std::array<clip_spec, all_sound_kinds.size()> clip_specs{{
@@ -29,6 +30,7 @@ constexpr std::array<clip_spec, all_sound_kinds.size()> clip_specs{{
     {"click", 0.04, 0.5},
     {"not_enough", 0.3, 0.4},
     {"music", music_beats* beat_seconds, 0.7},
+    {"menu_music", music_beats* menu_beat_seconds, 0.6},
 }};
 
 const clip_spec& spec_of(sound_kind kind) {
@@ -405,10 +407,10 @@ void add_bass(loop_mix& mix, band& tones, double start, int pitch) {
     });
 }
 
-void add_pad(loop_mix& mix, band& tones, double start, int pitch) {
+void add_pad(loop_mix& mix, band& tones, double start, int pitch,
+             double length = 4 * beat_seconds) {
     const double hz = midi_hz(pitch);
     const wavetable& table = tones.pad[pitch];
-    const double length = 4 * beat_seconds;
     for (const double detune : {0.9977, 1.0023}) {
         oscillator osc;
         mix.add(start, length + 0.3, 0.07, [&](double t) {
@@ -485,6 +487,40 @@ std::vector<double> music(int rate) {
     return mix.take();
 }
 
+// C major, calm: C G Am F | C G F G, with a chord-tone arpeggio and a soft kick on 1 and 3.
+constexpr std::array<bar, 8> menu_bars{{
+    {48, {60, 64, 67}},
+    {43, {59, 62, 67}},
+    {45, {60, 64, 69}},
+    {41, {60, 65, 69}},
+    {48, {60, 64, 67}},
+    {43, {59, 62, 67}},
+    {41, {60, 65, 69}},
+    {43, {59, 62, 67}},
+}};
+
+std::vector<double> menu_music(int rate) {
+    loop_mix mix(spec_of(sound_kind::menu_music).seconds, rate);
+    band tones(rate);
+    const double b = menu_beat_seconds;
+    for (size_t i = 0; i < menu_bars.size(); ++i) {
+        const bar& chord = menu_bars[i];
+        const double bar_start = double(i) * 4 * b;
+        for (const int pitch : chord.chord) add_pad(mix, tones, bar_start, pitch, 4 * b);
+        add_bass(mix, tones, bar_start, chord.bass);
+        add_bass(mix, tones, bar_start + 2 * b, chord.bass + 7);
+        add_kick(mix, bar_start);
+        add_kick(mix, bar_start + 2 * b);
+        // Up and down the chord an octave higher, one note per eighth.
+        constexpr std::array<int, 8> steps{0, 1, 2, 1, 0, 1, 2, 1};
+        for (size_t s = 0; s < steps.size(); ++s) {
+            const int pitch = chord.chord[size_t(steps[s])] + 12 + (s == 6 ? 12 : 0);
+            add_lead(mix, tones, bar_start + double(s) * b / 2, b / 2, pitch, 0.10);
+        }
+    }
+    return mix.take();
+}
+
 // ---- Output ----------------------------------------------------------------------------------
 
 /// Raised-cosine fades so a one-shot starts and ends at silence.
@@ -557,8 +593,11 @@ pcm_clip synthesize(sound_kind kind, int sample_rate) {
         case sound_kind::music:
             x = music(sample_rate);
             break;
+        case sound_kind::menu_music:
+            x = menu_music(sample_rate);
+            break;
     }
-    if (kind != sound_kind::music) fade_ends(x, sample_rate);
+    if (kind != sound_kind::music && kind != sound_kind::menu_music) fade_ends(x, sample_rate);
     return to_clip(std::move(x), sample_rate, spec_of(kind).peak);
 }
 

@@ -9,11 +9,11 @@
 
 namespace lf {
 
-enum class sound_kind { shot, rocket, explosion, footstep, click, not_enough, music };
+enum class sound_kind { shot, rocket, explosion, footstep, click, not_enough, music, menu_music };
 
-inline constexpr std::array<sound_kind, 7> all_sound_kinds{
+inline constexpr std::array<sound_kind, 8> all_sound_kinds{
     sound_kind::shot,  sound_kind::rocket,     sound_kind::explosion, sound_kind::footstep,
-    sound_kind::click, sound_kind::not_enough, sound_kind::music};
+    sound_kind::click, sound_kind::not_enough, sound_kind::music,     sound_kind::menu_music};
 
 /// Mono 16-bit samples.
 struct pcm_clip {
@@ -22,16 +22,16 @@ struct pcm_clip {
     double seconds() const { return double(samples.size()) / sample_rate; }
 };
 
-/// The kind a scene file names ("shot", "rocket", ..., "music"), or none for an unknown name.
+/// The kind a scene file names ("shot", "rocket", ..., "music", "menu_music"), or none.
 std::optional<sound_kind> sound_kind_from_name(std::string_view name);
 /// The name scene files use for `kind`.
 std::string_view name_of(sound_kind kind);
 
-/// Length of the clip `synthesize` makes for `kind`; for music, the length of one loop.
+/// Length of the clip `synthesize` makes for `kind`; for a tune, the length of one loop.
 double clip_seconds(sound_kind kind);
 
 /// The clip for `kind`, the same samples on every call. One-shots fade in and out at their
-/// ends; music is one loop whose end joins its start seamlessly.
+/// ends; a tune is one loop whose end joins its start seamlessly.
 pcm_clip synthesize(sound_kind kind, int sample_rate = 44100);
 
 /// The clip as the bytes of a 16-bit PCM mono WAV file.

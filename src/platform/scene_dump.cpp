@@ -7,6 +7,7 @@
 #include "platform/fields.h"
 #include "platform/profile_store.h"
 #include "platform/rigidbody2d.h"
+#include "platform/scene_manager.h"
 #include "platform/sound_source.h"
 #include "platform/template_store.h"
 #include "platform/world.h"
@@ -17,7 +18,8 @@ namespace {
 /// What a component is doing that its fields do not say: a body's velocity, the clip playing,
 /// whether a sound plays. Null for the rest.
 nlohmann::json state_of(component& c) {
-    if (auto* body = dynamic_cast<rigidbody2d*>(&c)) return {{"velocity", field_traits<vec2>::dump(body->velocity())}};
+    if (auto* body = dynamic_cast<rigidbody2d*>(&c))
+        return {{"velocity", field_traits<vec2>::dump(body->velocity())}};
     if (auto* player = dynamic_cast<animation_player*>(&c)) {
         std::string clip = player->playing_clip();
         return {{"playing", clip.empty() ? nlohmann::json(nullptr) : nlohmann::json(clip)}};
@@ -54,7 +56,9 @@ nlohmann::json dump_world(world& w) {
                            {"scale", field_traits<vec3>::dump(o->local_scale())},
                            {"components", comps}});
     }
-    return {{"profile", profile}, {"objects", objects}};
+    json scene = {{"name", w.scenes().current_name()},
+                  {"build_index", w.scenes().current_build_index()}};
+    return {{"scene", scene}, {"profile", profile}, {"objects", objects}};
 }
 
 void write_dump(world& w, const std::filesystem::path& file) {

@@ -14,7 +14,7 @@ namespace lf {
 namespace {
 using nlohmann::json;
 
-const std::set<std::string, std::less<>> object_keys{"name",  "tag",      "layer",      "active",
+const std::set<std::string, std::less<>> object_keys{"name",     "tag",      "layer", "active",
                                                      "position", "rotation", "scale", "components",
                                                      "children", "template", "set"};
 
@@ -33,7 +33,8 @@ struct local_templates {
 
 class loader : public load_context {
 public:
-    loader(world& w, std::string file, local_templates& locals) : world_(w), file_(std::move(file)), locals_(locals) {}
+    loader(world& w, std::string file, local_templates& locals)
+        : world_(w), file_(std::move(file)), locals_(locals) {}
 
     std::vector<game_object*> run(const json& doc, game_object* parent, std::vector<bool>& active) {
         if (!doc.is_object()) fail("", "the file must hold a JSON object");
@@ -66,7 +67,8 @@ public:
 
     game_object& object_at(std::string_view path) override {
         auto it = paths_.find(path);
-        if (it == paths_.end()) throw field_error("no object at path '" + std::string(path) + "' in this file");
+        if (it == paths_.end())
+            throw field_error("no object at path '" + std::string(path) + "' in this file");
         if (it->second.size() > 1)
             throw field_error("path '" + std::string(path) + "' names more than one object");
         return *it->second.front();
@@ -82,7 +84,8 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw scene_error("scene file '" + file_ + "'" + (where.empty() ? "" : ": " + where) + ": " + what);
+        throw scene_error("scene file '" + file_ + "'" + (where.empty() ? "" : ": " + where) +
+                          ": " + what);
     }
 
     static std::string object_where(const std::string& path) { return "object '" + path + "'"; }
@@ -101,7 +104,8 @@ private:
         std::vector<bool> active;
         std::vector<game_object*> roots;
         try {
-            roots = loader(world_, file_ + ": template '" + std::string(name) + "'", locals_).run(doc, nullptr, active);
+            roots = loader(world_, file_ + ": template '" + std::string(name) + "'", locals_)
+                        .run(doc, nullptr, active);
         } catch (...) {
             locals_.building.erase(std::string(name));
             throw;
@@ -117,8 +121,12 @@ private:
         auto it = j.find(key);
         if (it == j.end()) return fallback;
         struct none_context : load_context {
-            game_object& object_at(std::string_view) override { throw field_error("no references here"); }
-            game_object& template_named(std::string_view) override { throw field_error("no templates here"); }
+            game_object& object_at(std::string_view) override {
+                throw field_error("no references here");
+            }
+            game_object& template_named(std::string_view) override {
+                throw field_error("no templates here");
+            }
         } ctx;
         try {
             T v = fallback;
@@ -161,8 +169,10 @@ private:
         } else {
             o = &world_.create(name, parent);
             created_.push_back(o);
-            if (!parent) o->set_active(false);
-            else o->set_active(read<bool>(j, "active", where, true));
+            if (!parent)
+                o->set_active(false);
+            else
+                o->set_active(read<bool>(j, "active", where, true));
         }
         if (!parent) o->set_active(false);
         if (j.contains("tag")) o->set_tag(read<std::string>(j, "tag", where, ""));
@@ -204,7 +214,8 @@ private:
         }
     }
 
-    void load_component(component& comp, const json& values, const std::string& where, bool skip_type) {
+    void load_component(component& comp, const json& values, const std::string& where,
+                        bool skip_type) {
         auto fields = fields_of(comp);
         for (auto& [key, value] : values.items()) {
             if (skip_type && key == "type") continue;
@@ -213,7 +224,8 @@ private:
                 comp.set_enabled(value.get<bool>());
                 continue;
             }
-            auto f = std::find_if(fields.begin(), fields.end(), [&](auto& e) { return key == e.name; });
+            auto f =
+                std::find_if(fields.begin(), fields.end(), [&](auto& e) { return key == e.name; });
             if (f == fields.end()) fail(where, "unknown field '" + key + "'");
             try {
                 f->ops->load(value, f->address, *this);
@@ -230,7 +242,8 @@ private:
             size_t first = b.object->components().size() - it->size();
             for (size_t i = 0; i < it->size(); ++i) {
                 component& comp = *b.object->components()[first + i];
-                load_component(comp, (*it)[i], where + ": component '" + comp.type_name() + "'", true);
+                load_component(comp, (*it)[i], where + ": component '" + comp.type_name() + "'",
+                               true);
             }
         }
         if (auto it = b.source->find("set"); it != b.source->end()) {
@@ -295,7 +308,8 @@ game_object& load_template_file(world& w, const std::filesystem::path& file, gam
     if (roots.size() != 1) {
         for (game_object* r : roots) w.destroy(*r);
         w.flush_destroys();
-        throw scene_error("scene file '" + file.string() + "': a template holds exactly one root object");
+        throw scene_error("scene file '" + file.string() +
+                          "': a template holds exactly one root object");
     }
     roots[0]->set_active(active[0]);
     return *roots[0];

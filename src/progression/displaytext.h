@@ -16,7 +16,9 @@ public:
     /// True shows the bare number.
     bool dontneedx = false;
 
-    void describe(field_visitor& v) override { v("parametrname", parametrname)("text", text)("dontneedx", dontneedx); }
+    void describe(field_visitor& v) override {
+        v("parametrname", parametrname)("text", text)("dontneedx", dontneedx);
+    }
     void update() override;
 };
 

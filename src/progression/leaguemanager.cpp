@@ -19,8 +19,8 @@ void leaguemanager::update() {
     const int64_t shown = std::clamp<int64_t>(index, 0, last);
     if (shown != index && !warned_) {
         warned_ = true;
-        log::error("leaguemanager on '" + object().path() + "': no badge for level " + std::to_string(index + 1) +
-                   "; showing the nearest one");
+        log::error("leaguemanager on '" + object().path() + "': no badge for level " +
+                   std::to_string(index + 1) + "; showing the nearest one");
     }
     icon->set_sprite(leagues[static_cast<size_t>(shown)]);
 }

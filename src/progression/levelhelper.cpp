@@ -46,7 +46,8 @@ void levelhelper::update() {
         reach_level(p.read(keys::level));
     }
     const int32_t level = p.read(keys::level);
-    if (p.read(keys::exp) < wrapping_sub(level_threshold(level), 2000)) p.write(keys::level, wrapping_sub(level, 1));
+    if (p.read(keys::exp) < wrapping_sub(level_threshold(level), 2000))
+        p.write(keys::level, wrapping_sub(level, 1));
 }
 
 void levelhelper::reach_level(int32_t level) {

@@ -13,7 +13,9 @@ void moneyhelper::start() {
     world& w = world::current();
     game_object* label = w.find("moneylog");
     moneylog = label ? label->get_component<text_label>() : nullptr;
-    if (!moneylog) log::error("moneyhelper on '" + object().path() + "': no object \"moneylog\" with a text label");
+    if (!moneylog)
+        log::error("moneyhelper on '" + object().path() +
+                   "': no object \"moneylog\" with a text label");
     if (!w.profile().exists(core::keys::money)) w.profile().write(core::keys::money, 0);
 }
 

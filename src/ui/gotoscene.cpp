@@ -22,7 +22,8 @@ void hide_all(const std::vector<object_ref>& objects) {
 }  // namespace
 
 void gotoscene::describe(field_visitor& v) {
-    v("scenename", scenename)("isclosing", isclosing)("toclose", toclose)("time", time)("cost", cost);
+    v("scenename", scenename)("isclosing", isclosing)("toclose", toclose)("time", time)("cost",
+                                                                                        cost);
     v("costtext", costtext)("needthis", needthis)("loading", loading);
 }
 

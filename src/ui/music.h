@@ -18,7 +18,9 @@ public:
     /// The objects tagged "music" after the latest scene load.
     std::vector<object_ref> managers;
 
-    void describe(field_visitor& v) override { v("music_", music_)("inmenu", inmenu)("managers", managers); }
+    void describe(field_visitor& v) override {
+        v("music_", music_)("inmenu", inmenu)("managers", managers);
+    }
     void start() override;
     void update() override;
     void on_scene_loaded(int build_index) override;

@@ -18,6 +18,8 @@ void pause::on_pointer_down(const pointer_event&) {
     clock.set_scale(paused_time_scale);
 }
 
-void pause::on_disable() { world::current().clock().set_scale(1); }
+void pause::on_disable() {
+    world::current().clock().set_scale(1);
+}
 
 }  // namespace lf::ui

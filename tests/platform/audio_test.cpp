@@ -50,7 +50,12 @@ const std::vector<clip_case> clip_cases{
     {sound_kind::click, "click", 0.025, 0.06},
     {sound_kind::not_enough, "not_enough", 0.2, 0.4},
     {sound_kind::music, "music", 8, 16},
+    {sound_kind::menu_music, "menu_music", 12, 24},
 };
+
+bool is_tune(sound_kind kind) {
+    return kind == sound_kind::music || kind == sound_kind::menu_music;
+}
 
 TEST(audio_synth, every_kind_is_audible_unclipped_and_about_its_length) {
     ASSERT_EQ(clip_cases.size(), lf::all_sound_kinds.size());
@@ -89,7 +94,7 @@ TEST(audio_synth, every_kind_sounds_different) {
 
 TEST(audio_synth, one_shots_start_and_end_at_silence) {
     for (const clip_case& c : clip_cases) {
-        if (c.kind == sound_kind::music) continue;
+        if (is_tune(c.kind)) continue;
         SCOPED_TRACE(c.name);
         const lf::pcm_clip clip = lf::synthesize(c.kind);
         const size_t n = clip.samples.size();
@@ -101,20 +106,23 @@ TEST(audio_synth, one_shots_start_and_end_at_silence) {
     }
 }
 
-TEST(audio_synth, music_loop_joins_without_a_click_or_a_gap) {
-    const lf::pcm_clip music = lf::synthesize(sound_kind::music);
-    const std::vector<int16_t>& s = music.samples;
-    int largest_step = 0;
-    for (size_t i = 1; i < s.size(); ++i)
-        largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
-    const int seam_step = std::abs(s.front() - s.back());
-    EXPECT_LE(seam_step, largest_step / 2);
-    EXPECT_LT(seam_step, full_scale / 20);
-    // No silence or fade around the loop point: the music carries on through it.
-    const size_t window = size_t(music.sample_rate / 20);
-    const double overall = rms_of(s, 0, s.size());
-    EXPECT_GT(rms_of(s, s.size() - window, s.size()), overall * 0.4);
-    EXPECT_GT(rms_of(s, 0, window), overall * 0.4);
+TEST(audio_synth, tune_loops_join_without_a_click_or_a_gap) {
+    for (const sound_kind kind : {sound_kind::music, sound_kind::menu_music}) {
+        SCOPED_TRACE(lf::name_of(kind));
+        const lf::pcm_clip music = lf::synthesize(kind);
+        const std::vector<int16_t>& s = music.samples;
+        int largest_step = 0;
+        for (size_t i = 1; i < s.size(); ++i)
+            largest_step = std::max(largest_step, std::abs(s[i] - s[i - 1]));
+        const int seam_step = std::abs(s.front() - s.back());
+        EXPECT_LE(seam_step, largest_step / 2);
+        EXPECT_LT(seam_step, full_scale / 20);
+        // No silence or fade around the loop point: the music carries on through it.
+        const size_t window = size_t(music.sample_rate / 20);
+        const double overall = rms_of(s, 0, s.size());
+        EXPECT_GT(rms_of(s, s.size() - window, s.size()), overall * 0.4);
+        EXPECT_GT(rms_of(s, 0, window), overall * 0.4);
+    }
 }
 
 TEST(audio_synth, names_round_trip_and_unknown_names_are_none) {

@@ -3,7 +3,6 @@
 
 #include <fstream>
 
-#include "support/temporary_assets.h"
 #include "platform/asset_paths.h"
 #include "platform/component_registry.h"
 #include "platform/scene_loader.h"
@@ -11,6 +10,7 @@
 #include "platform/template_store.h"
 #include "platform/world.h"
 #include "probe.h"
+#include "support/temporary_assets.h"
 
 namespace lf {
 namespace {
@@ -26,13 +26,15 @@ struct shooter : component {
     color tint;
     bool armed = false;
     void describe(field_visitor& v) override {
-        v("bullet", bullet)("buddy", buddy)("points", points)("offset", offset)("tint", tint)("armed", armed);
+        v("bullet", bullet)("buddy", buddy)("points", points)("offset", offset)("tint", tint)(
+            "armed", armed);
     }
 };
 
 class scene_files : public ::testing::Test {
 protected:
-    testing::temporary_assets assets{"lf_scenes", {"templates", "scenes"}};  // first: outlives the world
+    testing::temporary_assets assets{"lf_scenes",
+                                     {"templates", "scenes"}};  // first: outlives the world
     const fs::path& root = assets.root;
     void SetUp() override {
         w.registry().add<probe>();
@@ -42,7 +44,9 @@ protected:
             "children": [{"name": "tip", "position": [0.5, 0, 0]}]}]})");
         w.templates().get("bullet");
     }
-    fs::path write(const std::string& name, const std::string& text) { return assets.write(name, text); }
+    fs::path write(const std::string& name, const std::string& text) {
+        return assets.write(name, text);
+    }
     world w;
 };
 
@@ -86,9 +90,11 @@ TEST_F(scene_files, template_copies_point_into_themselves) {
 }
 
 TEST_F(scene_files, scene_change_keeps_kept_objects_and_reports_the_index) {
-    write("scenes/first.json", R"({"objects": [{"name": "music", "components": [{"type": "probe", "label": "m"}]},
+    write("scenes/first.json",
+          R"({"objects": [{"name": "music", "components": [{"type": "probe", "label": "m"}]},
                                                {"name": "level"}]})");
-    write("scenes/second.json", R"({"objects": [{"name": "menu", "components": [{"type": "probe", "label": "n"}]}]})");
+    write("scenes/second.json",
+          R"({"objects": [{"name": "menu", "components": [{"type": "probe", "label": "n"}]}]})");
     w.scenes().set_build_list({"first", "second"});
     w.scenes().load("first");
     w.keep_across_loads(*w.find("music"));
@@ -102,6 +108,39 @@ TEST_F(scene_files, scene_change_keeps_kept_objects_and_reports_the_index) {
     auto& j = testing::journal();
     EXPECT_NE(std::find(j.begin(), j.end(), "m.loaded1"), j.end());
     EXPECT_NE(std::find(j.begin(), j.end(), "n.loaded1"), j.end());
+}
+
+TEST_F(scene_files, a_scene_carries_templates_that_shadow_shipped_ones_of_the_same_name) {
+    auto file = write("scenes/own.json", R"({
+      "templates": {
+        "bullet": {"name": "bullet", "tag": "Rocket", "components": [{"type": "shooter", "bullet": "spark"}]},
+        "spark": {"name": "spark", "tag": "Spark"}},
+      "objects": [{"name": "gun", "components": [{"type": "shooter", "bullet": "bullet"}]},
+                  {"name": "placed", "template": "spark"}]})");
+    w.scenes().load_file(file);
+    game_object& proto = *w.find("gun")->get_component<shooter>()->bullet.get();
+    EXPECT_EQ(proto.tag(), "Rocket");
+    EXPECT_FALSE(proto.active_in_hierarchy());
+    EXPECT_EQ(proto.get_component<shooter>()->bullet.get()->tag(), "Spark")
+        << "one local template names another";
+    EXPECT_EQ(w.find("placed")->tag(), "Spark");
+    EXPECT_EQ(w.templates().get("bullet").tag(), "Bullets") << "the shipped template is untouched";
+    w.scenes().load_file(file);  // loading again reuses the file's prototypes
+    EXPECT_EQ(w.find("gun")->get_component<shooter>()->bullet.get(), &proto);
+}
+
+TEST_F(scene_files, a_scene_template_that_contains_itself_is_refused) {
+    auto file = write("scenes/loop.json", R"({
+      "templates": {"a": {"name": "a", "children": [{"name": "b", "template": "b"}]},
+                    "b": {"name": "b", "components": [{"type": "shooter", "bullet": "a"}]}},
+      "objects": [{"name": "start", "template": "a"}]})");
+    try {
+        w.scenes().load_file(file);
+        ADD_FAILURE() << "loaded";
+    } catch (const scene_error& e) {
+        EXPECT_NE(std::string(e.what()).find("contains itself"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(w.find("start"));
 }
 
 TEST_F(scene_files, a_bad_file_names_where_and_leaves_nothing) {
@@ -141,7 +180,8 @@ TEST_F(scene_files, a_bad_file_names_where_and_leaves_nothing) {
         } catch (const scene_error& e) {
             std::string msg = e.what();
             EXPECT_NE(msg.find("bad.json"), std::string::npos) << msg;
-            for (auto& m : c.mentions) EXPECT_NE(msg.find(m), std::string::npos) << msg << "\nwanted: " << m;
+            for (auto& m : c.mentions)
+                EXPECT_NE(msg.find(m), std::string::npos) << msg << "\nwanted: " << m;
         }
         EXPECT_EQ(w.all_objects().size(), before) << "half-loaded: " << c.text;
         EXPECT_TRUE(w.find("keeper")) << "the running scene must stay";
@@ -156,7 +196,8 @@ TEST_F(scene_files, template_instances_with_overrides) {
         w.scenes().load_file(file);
         ADD_FAILURE() << "tip has no probe";
     } catch (const scene_error& e) {
-        EXPECT_NE(std::string(e.what()).find("no component 'probe'"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("no component 'probe'"), std::string::npos)
+            << e.what();
     }
     write("scenes/inst.json", R"({"objects": [
       {"name": "shot", "template": "bullet", "position": [3, 0, 0], "set": {"probe": {"count": 7}}}]})");

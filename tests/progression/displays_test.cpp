@@ -169,8 +169,10 @@ TEST_F(displays_test, displaytext_shows_a_value_bare_or_as_a_multiplier) {
         const char* shown;
     } rows[] = {{true, false, "X3"}, {true, true, "3"}, {false, false, "X0"}, {false, true, "0"}};
     for (const row& r : rows) {
-        if (r.stored) profile.write("rankchest", 3);
-        else profile.write("other", 0);
+        if (r.stored)
+            profile.write("rankchest", 3);
+        else
+            profile.write("other", 0);
         game_object& o = w.create("count");
         auto& label = o.add_component<text_label>();
         label.set_text("laid out");
@@ -205,7 +207,8 @@ TEST_F(displays_test, the_league_badge_follows_the_level_and_the_nearest_badge_s
     struct row {
         int32_t level;
         const char* badge;
-    } rows[] = {{1, "art/a.svg"}, {3, "art/c.svg"}, {0, "art/a.svg"}, {-7, "art/a.svg"}, {9, "art/c.svg"}};
+    } rows[] = {
+        {1, "art/a.svg"}, {3, "art/c.svg"}, {0, "art/a.svg"}, {-7, "art/a.svg"}, {9, "art/c.svg"}};
     for (const row& r : rows) {
         profile.write("level", r.level);
         frames();

@@ -1,8 +1,9 @@
 // Background music across scene loads.
+#include "ui/music.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/sound_source.h"
-#include "ui/music.h"
 #include "ui/ui_fixture.h"
 
 namespace lf::testing {
@@ -12,7 +13,8 @@ using nlohmann::json;
 
 class music_test : public ui_fixture {
 protected:
-    static json tune(const std::string& name, bool inmenu, const char* clip = "music", bool loop = true) {
+    static json tune(const std::string& name, bool inmenu, const char* clip = "music",
+                     bool loop = true) {
         return {{"name", name},
                 {"tag", "music"},
                 {"components",

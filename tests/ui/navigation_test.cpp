@@ -84,8 +84,12 @@ TEST_F(navigation_test, a_closing_button_hides_its_group_and_never_loads_or_char
     profile.write("level", 5);
     profile.write("exp", 1000);
     scene("menu", {{{"name", "popup"}},
-                   button("close", 0, {{{"type", "gotoscene"}, {"scenename", "next"}, {"isclosing", true},
-                                        {"toclose", {"popup"}}, {"cost", 1}}})});
+                   button("close", 0,
+                          {{{"type", "gotoscene"},
+                            {"scenename", "next"},
+                            {"isclosing", true},
+                            {"toclose", {"popup"}},
+                            {"cost", 1}}})});
     load("menu");
     tap({0, 0});
     run_for(1);
@@ -117,10 +121,13 @@ TEST_F(navigation_test, a_fresh_profile_visits_the_first_run_scene_once) {
 }
 
 TEST_F(navigation_test, pause_shows_its_menu_and_crawls_resume_hides_it) {
-    scene("menu", {button("pause", -2, {{{"type", "pause"}, {"todo", {"pause menu"}}}}),
-                   {{"name", "pause menu"},
-                    {"active", false},
-                    {"children", {button("resume", 2, {{{"type", "pause"}, {"isresume", true}, {"todo", {"pause menu"}}}})}}}});
+    scene("menu",
+          {button("pause", -2, {{{"type", "pause"}, {"todo", {"pause menu"}}}}),
+           {{"name", "pause menu"},
+            {"active", false},
+            {"children",
+             {button("resume", 2,
+                     {{{"type", "pause"}, {"isresume", true}, {"todo", {"pause menu"}}}})}}}});
     load("menu");
     tap({-2, 0});
     EXPECT_FLOAT_EQ(w.clock().scale(), ui::paused_time_scale);

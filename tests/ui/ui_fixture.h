@@ -2,7 +2,6 @@
 // Scenes written for one test into a private assets folder, each with its own camera, loaded
 // through the real scene manager; pointer presses routed as in the game.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
