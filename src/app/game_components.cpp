@@ -6,6 +6,7 @@
 #include "platform/component_registry.h"
 #include "player/player_components.h"
 #include "sandbox/sandbox_components.h"
+#include "shop/shop_components.h"
 
 namespace lf::app {
 
@@ -14,6 +15,7 @@ void register_game_components(component_registry& r) {
     combat::register_components(r);
     bots::register_components(r);
     level::register_components(r);
+    shop::register_components(r);
     sandbox::register_components(r);
 }
 
