@@ -4,6 +4,7 @@
 
 #include "platform/game_object.h"
 #include "platform/world.h"
+#include "player/pressed_tint.h"
 #include "player/touch_probe.h"
 
 namespace lf {
@@ -27,10 +28,7 @@ void movebotton::update() {
 
 void movebotton::press() {
     isclicked = true;
-    if (!sprite) return;
-    // Pressed tint: a uniform grey that keeps the sprite's alpha.
-    constexpr float grey = 0.784f;
-    sprite->set_color(color{grey, grey, grey, sprite->color().a});
+    if (sprite) sprite->set_color(player::pressed_tint(sprite->color()));
 }
 
 }  // namespace lf
