@@ -2,12 +2,15 @@
 
 #include "platform/component_registry.h"
 #include "ui/animonclick.h"
+#include "ui/autopress.h"
 #include "ui/gotoscene.h"
+#include "ui/lineclip.h"
 #include "ui/loadscene.h"
 #include "ui/log.h"
 #include "ui/markers.h"
 #include "ui/music.h"
 #include "ui/pause.h"
+#include "ui/presssound.h"
 
 namespace lf::ui {
 
@@ -20,6 +23,9 @@ void register_components(component_registry& r) {
     r.add<click>();
     r.add<refillbutton>();
     r.add<music>();
+    r.add<autopress>();
+    r.add<presssound>();
+    r.add<lineclip>();
 }
 
 }  // namespace lf::ui
