@@ -1,5 +1,6 @@
 // Profile store costs on a temporary file: a read from the in-memory copy, a committed write,
-// and the passive checkpoint the engine runs at scene loads.
+// a settlement-sized transaction, the per-frame refresh and the passive checkpoint the engine
+// runs at scene loads.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -26,6 +27,13 @@ struct temporary_profile {
             store->write(keys.back(), i);
         }
         store->checkpoint();
+    }
+    /// The game checkpoints at scene loads; here every 1000th `count`, outside the timing.
+    void checkpoint_now_and_then(benchmark::State& state, int32_t count) {
+        if (count % 1000 != 0) return;
+        state.PauseTiming();
+        store->checkpoint();
+        state.ResumeTiming();
     }
     ~temporary_profile() {
         store.reset();
@@ -56,15 +64,33 @@ void profile_write(benchmark::State& state) {
     for (auto _ : state) {
         p.store->write(p.keys[i], ++value);
         i = (i + 37) % p.keys.size();
-        // The game checkpoints at scene loads; here every 1000 writes, outside the timing.
-        if (value % 1000 == 0) {
-            state.PauseTiming();
-            p.store->checkpoint();
-            state.ResumeTiming();
-        }
+        p.checkpoint_now_and_then(state, value);
     }
 }
 BENCHMARK(profile_write)->Unit(benchmark::kMicrosecond);
+
+void profile_settlement_transaction(benchmark::State& state) {
+    temporary_profile p;
+    int32_t round = 0;
+    for (auto _ : state) {
+        p.store->write("moneyround", ++round);
+        p.store->transact([](lf::profile_txn& t) {
+            const int32_t money = t.read("moneyround");
+            t.add("money", money);
+            t.add("exp", 20);
+            t.add("moneyround", -money);
+        });
+        p.checkpoint_now_and_then(state, round);
+    }
+}
+BENCHMARK(profile_settlement_transaction)->Unit(benchmark::kMicrosecond);
+
+/// The once-a-frame look for changes made by another process, when there are none.
+void profile_refresh(benchmark::State& state) {
+    temporary_profile p;
+    for (auto _ : state) p.store->refresh();
+}
+BENCHMARK(profile_refresh)->Unit(benchmark::kMicrosecond);
 
 void profile_checkpoint_after_100_writes(benchmark::State& state) {
     temporary_profile p;

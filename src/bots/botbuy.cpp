@@ -20,14 +20,18 @@ void botbuy::describe(field_visitor& v) {
 void botbuy::on_enable() { set_hired(false); }
 
 void botbuy::on_pointer_down(const pointer_event&) {
-    profile_store& profile = world::current().profile();
-    if (profile.read(core::keys::money) < price) {
+    bool paid = false;
+    // The check and the payment see the same money, even with another copy of the game running.
+    world::current().profile().transact([&](profile_txn& t) {
+        paid = t.read(core::keys::money) >= price;
+        if (paid) t.add(core::keys::money, wrapping_sub(0, price));
+    });
+    if (!paid) {
         notenoughanim->play();
         return;
     }
     set_hired(true);
     bot->set_name(hired_name);
-    profile.write(core::keys::money, wrapping_sub(profile.read(core::keys::money), price));
     // Gone with the first hire, so a second press cannot pay twice.
     object().set_active(false);
 }

@@ -6,6 +6,7 @@
 #include "platform/game_object.h"
 #include "platform/profile_store.h"
 #include "platform/text_format.h"
+#include "platform/wrapping.h"
 #include "platform/world.h"
 #include "player/hero.h"
 
@@ -112,9 +113,13 @@ void hp::lay_down() {
 }
 
 void hp::settle_death() {
-    if (AI) settle_bot_death();
-    else if (auto* controller = object().get_component<hero>()) controller->set_enabled(false);
-    world::current().profile().add(core::gun_kills_key(gunname), 1);
+    // One transaction: a kill is paid whole or not at all.
+    world::current().profile().transact([&](profile_txn& t) {
+        if (AI) settle_bot_death(t);
+        t.add(core::gun_kills_key(gunname), 1);
+    });
+    if (!AI)
+        if (auto* controller = object().get_component<hero>()) controller->set_enabled(false);
     one = true;
     if (auto* body = object().get_component<box_collider2d>()) body->set_trigger(false);
     if (!AI) {
@@ -125,17 +130,16 @@ void hp::settle_death() {
     if (inprefab) start_routine(setoff());
 }
 
-void hp::settle_bot_death() {
+void hp::settle_bot_death(profile_txn& t) {
     world& w = world::current();
     if (!inprefab) w.destroy(object(), body_removal_delay);
     disable_components_named(object(), bot_controller);
-    profile_store& profile = w.profile();
-    if (!botname.empty()) profile.add(core::bot_kind_kills_key(botname), 1);
-    profile.add(core::keys::moneyround, reward);
+    if (!botname.empty()) t.add(core::bot_kind_kills_key(botname), 1);
+    t.add(core::keys::moneyround, reward);
     if (anim) anim->play("die");
-    profile.add(core::keys::expround, expreward);
+    t.add(core::keys::expround, expreward);
     // A teammate is paid for like an enemy but is no kill; the figure still starts at 0.
-    profile.add(core::keys::botround, playerteammate ? 0 : 1);
+    t.add(core::keys::botround, playerteammate ? 0 : 1);
 }
 
 routine hp::setoff() {
@@ -145,19 +149,25 @@ routine hp::setoff() {
 
 void hp::settle_round() {
     remove(pause);
-    profile_store& profile = world::current().profile();
-    const int32_t money = profile.read(core::keys::moneyround);
-    const int32_t experience = profile.read(core::keys::expround);
-    const int32_t kills = profile.read(core::keys::botround);
-    profile.add(core::keys::money, money);
-    profile.add(core::keys::exp, experience);
-    profile.add(core::keys::bot, kills);
+    int32_t money = 0, experience = 0, kills = 0;
+    // One transaction, so no crash, kill or full disk pays a battle twice or half.
+    world::current().profile().transact([&](profile_txn& t) {
+        money = t.read(core::keys::moneyround);
+        experience = t.read(core::keys::expround);
+        kills = t.read(core::keys::botround);
+        t.add(core::keys::money, money);
+        t.add(core::keys::exp, experience);
+        t.add(core::keys::bot, kills);
+        // Taking off what was paid leaves 0; a write held for later and replayed then keeps
+        // what another copy of the game added meanwhile.
+        t.add(core::keys::botround, wrapping_sub(0, kills));
+        t.add(core::keys::expround, wrapping_sub(0, experience));
+        t.add(core::keys::moneyround, wrapping_sub(0, money));
+    });
     // A hero laid out without an end screen still pays.
     if (botkills) botkills->set_text("KILLS : " + to_text(kills));
     if (money_earned) money_earned->set_text(to_text(money));
     if (exp_earned) exp_earned->set_text(to_text(experience));
-    for (auto key : {core::keys::botround, core::keys::expround, core::keys::moneyround})
-        profile.write(key, 0);
 }
 
 }  // namespace lf::combat

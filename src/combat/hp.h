@@ -14,6 +14,10 @@
 #include "platform/text_label.h"
 #include "player/movebotton.h"
 
+namespace lf {
+class profile_txn;
+}
+
 namespace lf::combat {
 
 class hp final : public component {
@@ -69,7 +73,7 @@ private:
     movebotton& medicine_button() const;
     void lay_down();
     /// The kill's money, experience and counters, and the body's removal.
-    void settle_bot_death();
+    void settle_bot_death(profile_txn& t);
     /// Takes the dead body out of the fight, once.
     void settle_death();
     /// Pays "moneyround", "expround" and "botround" into the totals and shows them.

@@ -62,7 +62,10 @@ void scene_manager::load_file(const std::filesystem::path& file, int build_index
     settings_ = doc.value("settings", nlohmann::json::object());
     for (size_t i = 0; i < roots.size(); ++i) roots[i]->set_active(active[i]);
     // Keep SQLite's checkpoint off the frames of play: a load is a pause anyway.
-    if (world_.has_profile()) world_.profile().checkpoint();
+    if (world_.has_profile()) {
+        world_.profile().save_held();
+        world_.profile().checkpoint();
+    }
     for (game_object* o : world_.all_objects())
         if (o->active_in_hierarchy())
             for (size_t i = 0; i < o->components().size(); ++i)

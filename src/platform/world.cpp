@@ -6,6 +6,7 @@
 #include "platform/audio_device.h"
 #include "platform/component_registry.h"
 #include "platform/physics2d.h"
+#include "platform/profile_store.h"
 #include "platform/scene_manager.h"
 #include "platform/template_store.h"
 #include "platform/trigger_world3d.h"
@@ -235,6 +236,8 @@ void world::frame(double real_dt) {
     int steps = clock_.begin_frame(real_dt);
     routines_.set_now(clock_.now());
     audio().advance(clock_.unscaled_delta());  // sounds run in real time, whatever the time scale
+    // Another copy of the game may have changed the profile; held writes are retried.
+    if (profile_) profile_->refresh();
     // 1. input
     input_.begin_frame();
     for (auto* s : services_) s->sample_input();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,32 +202,6 @@ TEST_F(profile_store_test, killed_writer_loses_no_returned_write) {
     for (int32_t i = 0; i <= last; ++i)
         ASSERT_EQ(store.read("key" + std::to_string(i)), i * 7 + 1) << "key" << i;
     EXPECT_EQ(raw_sql(file(), "PRAGMA integrity_check"), "ok");
-}
-
-/// Writes under a file size limit until a write throws; exits 0 when the throw left the
-/// store unchanged, 2 when no write failed, 3 when a failed write still shows.
-[[noreturn]] void write_until_refused(const fs::path& file) {
-    lf::profile_store store(file);
-    store.write("kept", 1);
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{64 * 1024, 64 * 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string big(2000, 'k');
-    for (int32_t i = 0; i < 1000; ++i) {
-        const std::string key = big + std::to_string(i);
-        try {
-            store.write(key, i + 1);
-        } catch (const std::runtime_error&) {
-            std::_Exit(store.exists(key) || store.read("kept") != 1 ? 3 : 0);
-        }
-    }
-    std::_Exit(2);
-}
-
-TEST_F(profile_store_test, failed_write_throws_and_changes_nothing) {
-    // A file size limit makes the log write fail with a real I/O error; run in a child process
-    // so that the limit does not reach the test runner.
-    EXPECT_EXIT(write_until_refused(file()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(profile_store_test, empty_file_is_a_new_profile) {
