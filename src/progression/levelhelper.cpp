@@ -51,15 +51,20 @@ void levelhelper::update() {
 }
 
 void levelhelper::reach_level(int32_t level) {
-    profile_store& p = world::current().profile();
     const std::string paid_key = core::built_key(keys::level, level);
-    if (p.read(paid_key) != 1) {
-        p.add(keys::money, level_reward(level));
-        if (reward_log) reward_log->set_active(true);
-        reward_txt->set_text(to_text(wrapping_add(shown_reward(), level_reward(level))));
-        p.add(keys::rankchest, 1);
-    }
-    p.write(paid_key, 1);
+    bool paid = false;
+    // The money, the case and the paid mark go to the file together: never a reward twice or half.
+    world::current().profile().transact([&](profile_txn& t) {
+        paid = t.read(paid_key) != 1;
+        if (paid) {
+            t.add(keys::money, level_reward(level));
+            t.add(keys::rankchest, 1);
+        }
+        t.set(paid_key, 1);
+    });
+    if (!paid) return;
+    if (reward_log) reward_log->set_active(true);
+    reward_txt->set_text(to_text(wrapping_add(shown_reward(), level_reward(level))));
 }
 
 int32_t levelhelper::shown_reward() {
