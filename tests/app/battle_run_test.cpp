@@ -1,6 +1,7 @@
 // The battle played by scripts of touches, headless: climbing up and down, and a fight to the
 // hero's death; the dump shows where everything ended and what the profile was paid.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include "run_game.h"
 
@@ -26,8 +26,8 @@ json component_fields(const json& object, const std::string& type) {
 struct climb_case {
     const char* script;
     double seconds;
-    int storey;          ///< where the hero ends: its level and the camera's
-    float low_y, high_y; ///< the hero's height there
+    int storey;           ///< where the hero ends: its level and the camera's
+    float low_y, high_y;  ///< the hero's height there
     float low_x, high_x;
 };
 
@@ -37,21 +37,29 @@ struct battle_end {
     std::map<std::string, json> objects;
     json profile;
 };
-battle_end play_battle(const std::string& script, double seconds, int money = 0) {
-    const fs::path dir = fs::temp_directory_path() / ("lf_battle_" + std::to_string(::getpid()) + "_" + script);
+battle_end play_battle(const std::string& script, double seconds, int money = 0,
+                       const std::string& scene = "battle") {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("lf_battle_" + std::to_string(::getpid()) + "_" + scene + script);
     fs::create_directories(dir);
     if (money) {  // an earlier session's savings
-        EXPECT_EQ(testing::run_game("--headless --frames 1 --scene battle --profile " + (dir / "p.db").string()).status, 0);
+        EXPECT_EQ(testing::run_game("--headless --frames 1 --scene battle --profile " +
+                                    (dir / "p.db").string())
+                      .status,
+                  0);
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open((dir / "p.db").c_str(), &db), SQLITE_OK);
-        const std::string sql = "INSERT OR REPLACE INTO profile(key, value) VALUES('money', " + std::to_string(money) + ")";
+        const std::string sql = "INSERT OR REPLACE INTO profile(key, value) VALUES('money', " +
+                                std::to_string(money) + ")";
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
     const std::string dump = (dir / "dump.json").string();
-    auto r = testing::run_game("--headless --scene battle --seconds " + std::to_string(seconds) + " --seed 5 --input " +
-                               std::string(LF_TEST_DIR) + "/" + script + " --dump " + dump + " --profile " +
-                               (dir / "p.db").string());
+    const std::string input =
+        script.empty() ? "" : " --input " + std::string(LF_TEST_DIR) + "/" + script;
+    auto r = testing::run_game("--headless --scene " + scene + " --seconds " +
+                               std::to_string(seconds) + " --seed 5" + input + " --dump " + dump +
+                               " --profile " + (dir / "p.db").string());
     EXPECT_EQ(r.status, 0) << r.output;
     battle_end end;
     if (r.status == 0) {
@@ -86,7 +94,8 @@ TEST_P(battle_run, the_hero_ends_on_the_storey_it_climbed_to_and_the_camera_foll
 // left to that stair and down it, standing at its foot.
 INSTANTIATE_TEST_SUITE_P(scripts, battle_run,
                          ::testing::Values(climb_case{"climb.txt", 6, 2, 4.0f, 6.5f, -4.5f, 4.0f},
-                                           climb_case{"climb_down.txt", 9, 1, 0.7f, 1.0f, -6.0f, -3.9f}),
+                                           climb_case{"climb_down.txt", 9, 1, 0.7f, 1.0f, -6.0f,
+                                                      -3.9f}),
                          [](const auto& p) { return std::string(p.index ? "down" : "up"); });
 
 // Into the fight: the hero opens the first chest and takes what it holds, shoots the plain bot
@@ -104,7 +113,8 @@ TEST(battle_fight, a_kill_then_the_heros_death_pays_the_battle_and_shows_the_end
     }
     EXPECT_LE(component_fields(objects["Player"], "hp")["currhp"].get<float>(), 0.0f);
     EXPECT_EQ(objects["Player/rig/endcanvas"]["active"], true);
-    EXPECT_EQ(component_fields(objects["Player/rig/endcanvas/kills"], "text_label")["text"], "KILLS : 1");
+    EXPECT_EQ(component_fields(objects["Player/rig/endcanvas/kills"], "text_label")["text"],
+              "KILLS : 1");
     EXPECT_EQ(component_fields(objects["Player/rig/endcanvas/money"], "text_label")["text"], "5");
     EXPECT_EQ(component_fields(objects["Player/rig/endcanvas/exp"], "text_label")["text"], "20");
     EXPECT_FALSE(objects.count("Player/rig/pause"));
@@ -112,9 +122,28 @@ TEST(battle_fight, a_kill_then_the_heros_death_pays_the_battle_and_shows_the_end
     EXPECT_EQ(profile["exp"], 20);
     EXPECT_EQ(profile["bot"], 1);
     EXPECT_EQ(profile["plain"], 1);
-    EXPECT_EQ(profile["ump"], 1) << "the kill is counted for the gun that made it";
+    std::string in_hand;  // the chest's gun, which made the kill
+    for (const auto& [path, o] : objects)
+        if (path.starts_with("Player/model/hand/") && path.find('/', 18) == std::string::npos &&
+            o["active"] == true)
+            in_hand = o["name"];
+    ASSERT_FALSE(in_hand.empty());
+    EXPECT_EQ(profile[in_hand], 1) << "the kill is counted for the gun that made it: " << in_hand;
     EXPECT_EQ(profile["moneyround"], 0);
 }
+
+// A new player who does nothing at first is not shot: the bots near the start sleep until he comes
+// near, and no bot fires from beyond what the camera shows.
+class idle_start : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(idle_start, the_hero_is_unhurt_after_ten_idle_seconds) {
+    auto [objects, profile] = play_battle("", 10, 0, GetParam());
+    ASSERT_TRUE(objects.count("Player"));
+    const json hp = component_fields(objects["Player"], "hp");
+    EXPECT_EQ(hp["currhp"], hp["maxhp"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(maps, idle_start, ::testing::Values("battle", "battle2"));
 
 // The teammate waiting at the left end is hired for its price and then joins the fight.
 TEST(battle_hire, the_hired_teammate_costs_its_price_and_joins_the_fight) {
@@ -129,8 +158,10 @@ TEST(battle_hire, the_hired_teammate_costs_its_price_and_joins_the_fight) {
             if (c["type"] == part) enabled = c["enabled"];
         EXPECT_TRUE(enabled) << part << " switched on by the hire";
     }
-    EXPECT_GT(objects["Player_"]["position"][0].get<float>(), -12.9f) << "he left his post (laid out at -13)";
-    EXPECT_FALSE(component_fields(objects["Player_"], "bot")["Player"].is_null()) << "and follows a fighter";
+    EXPECT_GT(objects["Player_"]["position"][0].get<float>(), -12.9f)
+        << "he left his post (laid out at -13)";
+    EXPECT_FALSE(component_fields(objects["Player_"], "bot")["Player"].is_null())
+        << "and follows a fighter";
 }
 
 }  // namespace
