@@ -20,8 +20,8 @@ namespace {
 constexpr std::string_view sniper_tag = "sniper";
 /// The one "sniper" gun that fires like any other.
 constexpr std::string_view ordinary_sniper_name = "vss";
-constexpr float normal_view = 3;
-constexpr float scoped_view = 4;
+/// The scope widens the laid-out view by a third (3 to 4 at the usual view size).
+constexpr float scope_zoom = 4.0f / 3.0f;
 /// World yaw of a gun whose owner faces right, and left.
 constexpr float facing_right = 0;
 constexpr float facing_left = 180;
@@ -34,14 +34,18 @@ bool faces(float yaw, float facing) {
     return off < facing_tolerance || off > 360 - facing_tolerance;
 }
 
-void show(const object_ref& o, bool shown) { o->set_active(shown); }
+void show(const object_ref& o, bool shown) {
+    o->set_active(shown);
+}
 
 }  // namespace
 
 void shooting::describe(field_visitor& v) {
     v("bullet", bullet)("delay", delay)("ishot", ishot)("shootbtn", shootbtn)("aimbtn", aimbtn);
-    v("damage", damage)("shootplace", shootplace)("anim", anim)("character", character)("Player", Player);
-    v("AI", AI)("bullettime", bullettime)("diffusion", diffusion)("y", y)("bulletslider", bulletslider);
+    v("damage", damage)("shootplace", shootplace)("anim", anim)("character", character)("Player",
+                                                                                        Player);
+    v("AI", AI)("bullettime", bullettime)("diffusion", diffusion)("y", y)("bulletslider",
+                                                                          bulletslider);
     v("bullet_text", bullet_text)("fillbullet", fillbullet)("bullet_count", bullet_count);
     v("maxbullets", maxbullets)("targetdetected", targetdetected)("animname", animname)("cam", cam);
     v("s", s)("isupgrade", isupgrade)("gun", gun)("issniping", issniping)("laser", laser);
@@ -56,7 +60,7 @@ void shooting::start() {
     cam = camera::main();
     maxbullets = bullet_count;
     if (isupgrade) damage = upgraded_damage(damage, upgrade_level(gun));
-    if (!AI) cam->view_size = normal_view;
+    if (!AI) cam->view_size = cam->laid_out_view_size();
 }
 
 void shooting::on_enable() {
@@ -64,7 +68,7 @@ void shooting::on_enable() {
     if (AI) return;
     stick().forsniper = false;
     if (aimbtn) show(aimbtn, false);
-    camera::main()->view_size = normal_view;
+    camera::main()->view_size = camera::main()->laid_out_view_size();
     if (two_stage()) stick().forsniper = true;
 }
 
@@ -84,8 +88,10 @@ void shooting::update() {
     show(fillbullet, bullet_count > 0);
     if (bullet_count > maxbullets) maxbullets = bullet_count;
     show_ammunition();
-    if (two_stage()) two_stage_trigger();
-    else ordinary_trigger();
+    if (two_stage())
+        two_stage_trigger();
+    else
+        ordinary_trigger();
     if (aimbtn && object().tag() == sniper_tag) scope();
 }
 
@@ -93,12 +99,16 @@ bool shooting::two_stage() const {
     return object().tag() == sniper_tag && object().name() != ordinary_sniper_name;
 }
 
-joystick& shooting::stick() const { return *shootbtn->get_component<joystick>(); }
+joystick& shooting::stick() const {
+    return *shootbtn->get_component<joystick>();
+}
 
 void shooting::keep_target() {
     if (targetdetected && Player) {
-        if (Player->get_component<hp>()->currhp <= 0) targetdetected = false;
-        else if (Player == character) targetdetected = false;
+        if (Player->get_component<hp>()->currhp <= 0)
+            targetdetected = false;
+        else if (Player == character)
+            targetdetected = false;
     }
     if (!Player) targetdetected = false;
     // A bot gun never runs dry: its count keeps falling.
@@ -141,6 +151,8 @@ void shooting::scope() {
     show(aimbtn, true);
     if (!aimbtn->get_component<buttonscript>()->isclicked) return;
     // The latch makes one press toggle once, however long it is held.
+    const float normal_view = cam->laid_out_view_size();
+    const float scoped_view = normal_view * scope_zoom;
     if (cam->view_size == normal_view && !s) {
         cam->view_size = scoped_view;
         s = true;
@@ -157,7 +169,9 @@ void shooting::launch_when_facing() {
     if (faces(object().euler_angles().y, facing_left)) start_routine(granadethrow(-1));
 }
 
-void shooting::hide_laser() { show(laser, false); }
+void shooting::hide_laser() {
+    show(laser, false);
+}
 
 hp* shooting::sighted(collider2d& other) const {
     game_object& body = other.object();
@@ -168,7 +182,8 @@ hp* shooting::sighted(collider2d& other) const {
 void shooting::on_trigger_stay(collider2d& other) {
     const hp* side = sighted(other);
     if (!side || targetdetected) return;
-    const bool takes = playerteammate ? side->AI && !side->playerteammate : !side->AI || side->playerteammate;
+    const bool takes =
+        playerteammate ? side->AI && !side->playerteammate : !side->AI || side->playerteammate;
     if (!takes) return;
     targetdetected = true;
     Player = &other.object();
