@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "core/profile_keys.h"
+#include "platform/profile_store.h"
+
 namespace lf::core {
 namespace {
 
 constexpr std::array<gun_entry, 11> guns{{
-    {"deagle", 1, 11, ""},
-    {"ump", 2, 0, ""},
+    {"deagle", 1, 11, ""},  // 11 in the loadout only; as a pickup 11 is medicine
+    {"ump", 2, 12, ""},     // 12 in the loadout only, so a first find does not drop it
     {"minigun", 3, 3, "minigun"},
     {"awm", 4, 4, "awm"},
     {"scorpion", 5, 5, "scorpion"},
@@ -56,8 +59,7 @@ const gun_entry* gun_by_shop_number(int number) {
 }
 
 const gun_entry* gun_by_slot_number(int number) {
-    // 0 marks "no slot" in the table, so it must not match the ump.
-    return number == 0 ? nullptr : find_gun(&gun_entry::slot_number, number);
+    return find_gun(&gun_entry::slot_number, number);
 }
 
 int pickup_slot_for_tag(std::string_view tag) {
@@ -74,8 +76,14 @@ std::optional<std::string_view> hero_gun_for_shop_number(int number) {
 
 std::optional<int> loadout_slot_for_shop_number(int number) {
     const gun_entry* gun = starting_gun(number);
-    if (!gun || gun->slot_number == 0) return std::nullopt;
+    if (!gun) return std::nullopt;
     return gun->slot_number;
+}
+
+int equipped_gun(profile_store& profile) {
+    constexpr int deagle = 1;
+    if (!profile.exists(keys::gun)) profile.write(keys::gun, deagle);
+    return profile.read(keys::gun);
 }
 
 }  // namespace lf::core

@@ -19,7 +19,7 @@ struct loadout_gun {
     std::string_view name;  // as in the gun table
     object_ref backpak::*field;
 };
-constexpr std::array<loadout_gun, 10> loadout_guns{{
+constexpr std::array<loadout_gun, 11> loadout_guns{{
     {"deagle", &backpak::deagle},
     {"rpg", &backpak::rpg},
     {"pushka", &backpak::pushka},
@@ -30,6 +30,7 @@ constexpr std::array<loadout_gun, 10> loadout_guns{{
     {"ak", &backpak::ak},
     {"granade_launcher", &backpak::granade_launcher},
     {"groza", &backpak::groza},
+    {"ump", &backpak::ump},
 }};
 
 /// Entry n - 1 of a list ordered by battle slot number; none for 0 or past the list's end.
@@ -51,13 +52,13 @@ void backpak::describe(field_visitor& v) {
     v("firstgunint", firstgunint)("secondgunint", secondgunint)("isfirst", isfirst);
     v("issecond", issecond)("first_btn", first_btn)("second_btn", second_btn);
     v("firstgun_pic", firstgun_pic)("secondgun_pic", secondgun_pic)("Player", Player);
-    v("selected", selected)("noselected", noselected);
+    v("selected", selected)("noselected", noselected)("ump", ump);
 }
 
-// The battle starts with the equipped gun alone in the first slot; a shop gun without a battle
-// slot (the ump) keeps the gun and the slot laid out in the scene.
+// The battle starts with the equipped gun alone in the first slot; the shop guns that the
+// loadout does not map (10, 12) keep the gun and the slot laid out in the scene.
 void backpak::awake() {
-    const int equipped = world::current().profile().read(core::keys::gun);
+    const int equipped = core::equipped_gun(world::current().profile());
     if (auto slot = core::loadout_slot_for_shop_number(equipped)) {
         if (const object_ref* gun = gun_in_slot(*slot)) {
             curgun = *gun;

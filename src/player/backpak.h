@@ -20,6 +20,8 @@ class backpak final : public component {
 public:
     /// The hero's gun objects (the same objects as the hero's fields of these names).
     object_ref deagle, rpg, pushka, minigun, awm, scorpion, vss, ak, granade_launcher, groza;
+    /// The ump (loadout slot 12), so a battle started with it keeps it after a find.
+    object_ref ump;
     /// Pictures of the first and the second slot button and the models worn on the back, each
     /// by battle slot number: entry n - 1 shows gun n.
     std::vector<object_ref> pics;

@@ -58,7 +58,7 @@ void hero::describe(field_visitor& v) {
 }
 
 void hero::start() {
-    const int equipped = world::current().profile().read(core::keys::gun);
+    const int equipped = core::equipped_gun(world::current().profile());
     if (auto name = core::hero_gun_for_shop_number(equipped))
         if (const object_ref* chosen = gun_named(*name)) gun = *chosen;
     if (gun) gun->set_active(true);

@@ -12,6 +12,7 @@
 #include "combat/granadethrow.h"
 #include "combat/shooting.h"
 #include "combat_fixture.h"
+#include "core/profile_keys.h"
 #include "platform/animation_player.h"
 #include "platform/collider2d.h"
 #include "platform/rigidbody2d.h"
@@ -341,6 +342,7 @@ TEST_F(hero_grenade_test, a_three_point_launcher_throws_three_grenades_and_takes
         launcher.shootplace.push_back(&point);
     }
     h->gun = &gun;
+    profile.write(core::keys::gun, 12);  // the launcher's shop number: the hero keeps its gun
     settle();
     for (const object_ref& p : launcher.shootplace) muzzles.push_back(p->position());
     aim({0.6f, 0});

@@ -19,7 +19,7 @@ struct gun_row {
 // The reference numbering, written out independently of the table under test.
 const std::vector<gun_row> reference{
     {"deagle", 1, 11, ""},
-    {"ump", 2, 0, ""},
+    {"ump", 2, 12, ""},
     {"minigun", 3, 3, "minigun"},
     {"awm", 4, 4, "awm"},
     {"scorpion", 5, 5, "scorpion"},
@@ -52,7 +52,7 @@ TEST(gun_table, every_gun_is_found_by_each_of_its_numbers) {
 
 TEST(gun_table, unused_numbers_and_unknown_names_find_nothing) {
     for (int shop : {0, 11, 13, -1, 100}) EXPECT_EQ(gun_by_shop_number(shop), nullptr) << shop;
-    for (int slot : {0, 10, 12, -1}) EXPECT_EQ(gun_by_slot_number(slot), nullptr) << slot;
+    for (int slot : {0, 10, 13, -1}) EXPECT_EQ(gun_by_slot_number(slot), nullptr) << slot;
     for (std::string_view name : {"", "Deagle", "pushka ", "Pushka", "grenade_launcher"})
         EXPECT_EQ(gun_by_name(name), nullptr) << name;
 }
@@ -73,7 +73,7 @@ TEST(gun_table, starting_guns_by_shop_number) {
         std::optional<int> loadout;
     };
     const std::vector<start_case> cases{{1, "deagle", 11},
-                                        {2, "ump", std::nullopt},
+                                        {2, "ump", 12},
                                         {3, "minigun", 3},
                                         {4, "awm", 4},
                                         {5, "scorpion", 5},

@@ -52,7 +52,7 @@ TEST_P(hero_start, takes_the_equipped_gun_in_hand_and_only_that_one) {
 
 INSTANTIATE_TEST_SUITE_P(
     by_shop_number, hero_start,
-    ::testing::Values(start_case{"absent", std::nullopt, "rpg"}, start_case{"zero", 0, "rpg"},
+    ::testing::Values(start_case{"absent", std::nullopt, "deagle"}, start_case{"zero", 0, "rpg"},
                       start_case{"deagle", 1, "deagle"}, start_case{"ump", 2, "ump"},
                       start_case{"minigun", 3, "minigun"}, start_case{"awm", 4, "awm"},
                       start_case{"scorpion", 5, "scorpion"}, start_case{"vss", 6, "vss"},

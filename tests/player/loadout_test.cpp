@@ -1,8 +1,6 @@
 // The two-gun loadout and the pickup of chest items with the swap button: the starting slot,
 // gun changes and throw-downs, ammunition and medicine, the slot buttons and their pictures,
 // and the exchange of the gun in hand in scenes without a loadout.
-#include "player/backpak.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/sprite_renderer.h"
 #include "platform/template_store.h"
+#include "player/backpak.h"
 
 namespace lf::testing {
 namespace {
@@ -33,13 +32,15 @@ enum class loadout_mode { present, disabled, absent };
 
 /// Names a case in test failures (every case table's rows have a `name`).
 template <class Case>
-    requires requires(const Case& c) { c.name; }
+requires requires(const Case& c) {
+    c.name;
+}
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
 /// The hero of hero_fixture with working guns, thrown-down templates and a loadout with two
-/// slot buttons, eleven pictures per button and eleven back models.
+/// slot buttons, twelve pictures per button and twelve back models.
 class loadout_fixture : public hero_fixture {
 protected:
     backpak* bp = nullptr;
@@ -48,8 +49,8 @@ protected:
 
     loadout_fixture() {
         arm_the_guns();
-        for (const char* name : {"pushka", "ak", "minigun", "awm", "scorpion", "vss", "rpg",
-                                 "granade_launcher"}) {
+        for (const char* name :
+             {"pushka", "ak", "minigun", "awm", "scorpion", "vss", "rpg", "granade_launcher"}) {
             game_object& thrown = w.create(std::string("thrown ") + name);
             thrown.set_tag("thrown");
             w.templates().adopt(thrown.name(), thrown);
@@ -175,10 +176,10 @@ private:
         return button;
     }
 
-    /// Eleven hidden objects, entry n - 1 standing for gun n.
+    /// Twelve hidden objects, entry n - 1 standing for gun n.
     std::vector<object_ref> by_slot(const std::string& word) {
         std::vector<object_ref> out;
-        for (int n = 1; n <= 11; ++n) {
+        for (int n = 1; n <= 12; ++n) {
             game_object& o = w.create(word + " " + std::to_string(n));
             o.set_active(false);
             out.emplace_back(&o);
@@ -202,10 +203,11 @@ private:
         bp->ak = h->ak;
         bp->granade_launcher = h->granade_launcher;
         bp->groza = h->groza;
+        bp->ump = h->ump;
         bp->pics = by_slot("first picture");
         bp->pics_2 = by_slot("second picture");
         bp->gun_bp = by_slot("back");
-        // Laid out for a shop gun without a battle slot: the ump, in no slot.
+        // Laid out for a shop gun the loadout does not map: the ump, in no slot.
         bp->curgun = h->ump;
         bp->firstgunint = 0;
         bp->secondgunint = 5;
@@ -242,8 +244,8 @@ TEST_P(loadout_start, puts_the_equipped_gun_alone_in_the_first_slot) {
 
 INSTANTIATE_TEST_SUITE_P(
     by_shop_number, loadout_start,
-    ::testing::Values(start_case{"absent", std::nullopt, "ump", 0},
-                      start_case{"deagle", 1, "deagle", 11}, start_case{"ump", 2, "ump", 0},
+    ::testing::Values(start_case{"absent", std::nullopt, "deagle", 11},
+                      start_case{"deagle", 1, "deagle", 11}, start_case{"ump", 2, "ump", 12},
                       start_case{"minigun", 3, "minigun", 3}, start_case{"awm", 4, "awm", 4},
                       start_case{"scorpion", 5, "scorpion", 5}, start_case{"vss", 6, "vss", 6},
                       start_case{"ak", 7, "ak", 2}, start_case{"pushka", 8, "pushka", 1},
@@ -302,19 +304,64 @@ INSTANTIATE_TEST_SUITE_P(
     transitions, loadout_swap,
     ::testing::Values(
         swap_case{"one_gun_moves_to_the_second_slot", 8, {}, false, false, "ak", 2, 1, "ak", {}, 1},
-        swap_case{"first_in_hand_is_thrown_down", 8, {"ak"}, false, false, "awm", 4, 1, "awm",
-                  {"thrown ak"}, 1},
-        swap_case{"first_in_hand_kept_with_havenoextra", 8, {"ak"}, false, true, "awm", 4, 1,
-                  "awm", {}, 1},
-        swap_case{"second_in_hand_is_thrown_down_also_with_havenoextra", 8, {"ak"}, true, true,
-                  "awm", 2, 4, "awm", {"thrown pushka"}, 2},
-        swap_case{"gun_of_the_other_slot_comes_into_hand", 8, {"ak"}, false, false, "Pushka", 2,
-                  1, "pushka", {}, std::nullopt},
+        swap_case{"first_in_hand_is_thrown_down",
+                  8,
+                  {"ak"},
+                  false,
+                  false,
+                  "awm",
+                  4,
+                  1,
+                  "awm",
+                  {"thrown ak"},
+                  1},
+        swap_case{"first_in_hand_kept_with_havenoextra",
+                  8,
+                  {"ak"},
+                  false,
+                  true,
+                  "awm",
+                  4,
+                  1,
+                  "awm",
+                  {},
+                  1},
+        swap_case{"second_in_hand_is_thrown_down_also_with_havenoextra",
+                  8,
+                  {"ak"},
+                  true,
+                  true,
+                  "awm",
+                  2,
+                  4,
+                  "awm",
+                  {"thrown pushka"},
+                  2},
+        swap_case{"gun_of_the_other_slot_comes_into_hand",
+                  8,
+                  {"ak"},
+                  false,
+                  false,
+                  "Pushka",
+                  2,
+                  1,
+                  "pushka",
+                  {},
+                  std::nullopt},
         swap_case{"gun_in_hand_found_again", 8, {"ak"}, false, false, "ak", 2, 1, "ak", {}, 1},
-        swap_case{"a_deagle_is_never_thrown_down", 1, {"ak"}, true, false, "awm", 2, 4, "awm",
-                  {}, 2},
-        swap_case{"a_third_find_replaces_the_found_gun", 8, {"ak", "awm"}, false, false,
-                  "minigun", 3, 1, "minigun", {"thrown ak", "thrown awm"}, 1}),
+        swap_case{
+            "a_deagle_is_never_thrown_down", 1, {"ak"}, true, false, "awm", 2, 4, "awm", {}, 2},
+        swap_case{"a_third_find_replaces_the_found_gun",
+                  8,
+                  {"ak", "awm"},
+                  false,
+                  false,
+                  "minigun",
+                  3,
+                  1,
+                  "minigun",
+                  {"thrown ak", "thrown awm"},
+                  1}),
     case_name<swap_case>);
 
 TEST_F(loadout_fixture, ammunition_refills_only_the_gun_in_hand) {
@@ -347,8 +394,8 @@ TEST_F(loadout_fixture, an_item_is_taken_once_even_when_a_frame_holds_two_physic
     const int doses = health->med_count;
     offer("med");
     hold(btnchange);
-    frames();               // the button sees the finger
-    w.frame(2 * step);      // two physics steps before the frame's end removes the item
+    frames();           // the button sees the finger
+    w.frame(2 * step);  // two physics steps before the frame's end removes the item
     release(btnchange);
     frames();
     EXPECT_EQ(health->med_count, doses + 1);
@@ -427,7 +474,8 @@ TEST_F(loadout_fixture, slot_buttons_swap_the_gun_in_hand_and_the_one_on_the_bac
         int back;
         bool first;
     };
-    const press_case presses[] = {{second_slot, "pushka", 2, false}, {first_slot, "ak", 1, true},
+    const press_case presses[] = {{second_slot, "pushka", 2, false},
+                                  {first_slot, "ak", 1, true},
                                   {second_slot, "pushka", 2, false}};
     for (const press_case& p : presses) {
         press(p.slot);
@@ -446,6 +494,42 @@ TEST_F(loadout_fixture, slot_buttons_swap_the_gun_in_hand_and_the_one_on_the_bac
     frames(2);
     EXPECT_EQ(h->gun->name(), "pushka") << "with both held the second slot wins";
 }
+
+// A battle before any shop visit (no "gun" key) and one with the ump, which no chest gives: the
+// starting gun shows in its slot and, once a found gun takes the first slot, waits in the second.
+struct kept_case {
+    const char* name;
+    std::optional<int> equipped;
+    const char* gun;
+    int slot;
+};
+
+class starting_gun_kept : public loadout_fixture,
+                          public ::testing::WithParamInterface<kept_case> {};
+
+TEST_P(starting_gun_kept, after_a_find_in_the_other_slot_and_its_button_brings_it_back) {
+    const kept_case& c = GetParam();
+    begin(c.equipped);
+    run_for(0.2);
+    EXPECT_EQ(shown_entry(bp->pics), c.slot) << "its picture in the first slot";
+    EXPECT_EQ(h->gun->name(), c.gun);
+
+    take("ak");
+    run_for(0.2);
+    EXPECT_EQ(bp->firstgunint, 2);
+    EXPECT_EQ(bp->secondgunint, c.slot);
+    EXPECT_EQ(shown_entry(bp->pics_2), c.slot);
+    EXPECT_EQ(on_back(), c.slot);
+
+    press(second_slot);
+    EXPECT_EQ(active_guns(), std::vector<std::string>{c.gun});
+    EXPECT_EQ(h->gun->name(), c.gun);
+}
+
+INSTANTIATE_TEST_SUITE_P(first_battles, starting_gun_kept,
+                         ::testing::Values(kept_case{"no_gun_key", std::nullopt, "deagle", 11},
+                                           kept_case{"ump", 2, "ump", 12}),
+                         case_name<kept_case>);
 
 TEST_F(loadout_fixture, slot_pictures_follow_the_slots_within_0_2_s) {
     begin();
@@ -498,22 +582,45 @@ TEST_P(gun_exchange, the_found_gun_replaces_the_one_in_hand) {
 INSTANTIATE_TEST_SUITE_P(
     no_loadout, gun_exchange,
     ::testing::Values(
-        exchange_case{"keeps_its_shots", 8, loadout_mode::absent, "ak", 0, "ak", {"thrown pushka"},
-                      drained},
-        exchange_case{"refilled_on_layer_11", 8, loadout_mode::absent, "ak", refilling_layer, "ak",
-                      {"thrown pushka"}, capacity},
-        exchange_case{"gun_in_hand_found_again_is_refilled", 8, loadout_mode::absent, "Pushka", 0,
-                      "pushka", {}, capacity},
-        exchange_case{"deagle_not_thrown_down", 1, loadout_mode::absent, "awm", 0, "awm", {},
-                      drained},
-        exchange_case{"ump_not_thrown_down", 2, loadout_mode::absent, "awm", 0, "awm", {},
-                      drained},
-        exchange_case{"groza_not_thrown_down", 9, loadout_mode::absent, "awm", 0, "awm", {},
-                      drained},
-        exchange_case{"ammunition_refills_the_gun_in_hand", 8, loadout_mode::absent, "Bullets", 0,
-                      "pushka", {}, capacity},
-        exchange_case{"a_disabled_loadout_counts_as_none", 8, loadout_mode::disabled, "ak", 0,
-                      "ak", {"thrown pushka"}, drained}),
+        exchange_case{
+            "keeps_its_shots", 8, loadout_mode::absent, "ak", 0, "ak", {"thrown pushka"}, drained},
+        exchange_case{"refilled_on_layer_11",
+                      8,
+                      loadout_mode::absent,
+                      "ak",
+                      refilling_layer,
+                      "ak",
+                      {"thrown pushka"},
+                      capacity},
+        exchange_case{"gun_in_hand_found_again_is_refilled",
+                      8,
+                      loadout_mode::absent,
+                      "Pushka",
+                      0,
+                      "pushka",
+                      {},
+                      capacity},
+        exchange_case{
+            "deagle_not_thrown_down", 1, loadout_mode::absent, "awm", 0, "awm", {}, drained},
+        exchange_case{"ump_not_thrown_down", 2, loadout_mode::absent, "awm", 0, "awm", {}, drained},
+        exchange_case{
+            "groza_not_thrown_down", 9, loadout_mode::absent, "awm", 0, "awm", {}, drained},
+        exchange_case{"ammunition_refills_the_gun_in_hand",
+                      8,
+                      loadout_mode::absent,
+                      "Bullets",
+                      0,
+                      "pushka",
+                      {},
+                      capacity},
+        exchange_case{"a_disabled_loadout_counts_as_none",
+                      8,
+                      loadout_mode::disabled,
+                      "ak",
+                      0,
+                      "ak",
+                      {"thrown pushka"},
+                      drained}),
     case_name<exchange_case>);
 
 TEST_F(loadout_fixture, without_a_loadout_medicine_still_adds_a_dose) {
