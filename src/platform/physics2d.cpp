@@ -113,30 +113,36 @@ struct physics2d::layer_filter : b2ContactFilter {
     }
 };
 
-/// Boxes laid end to end make one smooth floor: a body sliding on top of one box would catch on
-/// the next box's corner (Box2D sees the side of that box), so such side contacts are dropped.
-struct physics2d::seam_smoother : b2ContactListener {
+/// Side contacts of a moving body. A body pressed against a side slides along it: friction
+/// there, against a body that is pushed into it every step, would hold it up in mid-air. And boxes
+/// laid end to end make one smooth floor: a body sliding on top of one box would catch on the next
+/// box's corner (Box2D sees the side of that box), so such side contacts are dropped.
+struct physics2d::side_contacts : b2ContactListener {
     static constexpr float seam_height = 0.05f;  ///< steps this low are walked over
     void PreSolve(b2Contact* contact, const b2Manifold*) override {
+        b2WorldManifold m;
+        contact->GetWorldManifold(&m);
+        if (std::fabs(m.normal.y) > 0.7f) {  // standing on it or bumping its underside
+            contact->ResetFriction();
+            return;
+        }
+        contact->SetFriction(0);
         b2Fixture *mover = contact->GetFixtureA(), *ground = contact->GetFixtureB();
         if (mover->GetBody()->GetType() == b2_staticBody) std::swap(mover, ground);
         if (ground->GetBody()->GetType() != b2_staticBody || mover->GetBody()->GetType() != b2_dynamicBody) return;
-        b2WorldManifold m;
-        contact->GetWorldManifold(&m);
-        if (std::fabs(m.normal.y) > 0.7f) return;  // standing on it or bumping its underside
         if (mover->GetAABB(0).lowerBound.y > ground->GetAABB(0).upperBound.y - seam_height) contact->SetEnabled(false);
     }
 };
 
 physics2d::physics2d()
     : filter_(std::make_unique<layer_filter>()),
-      seams_(std::make_unique<seam_smoother>()),
+      sides_(std::make_unique<side_contacts>()),
       world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
       pairs_({&component::on_trigger_enter, hook_trigger_enter}, {&component::on_trigger_stay, hook_trigger_stay},
              {&component::on_trigger_exit, hook_trigger_exit}) {
     filter_->owner = this;
     world_->SetContactFilter(filter_.get());
-    world_->SetContactListener(seams_.get());
+    world_->SetContactListener(sides_.get());
 }
 
 bool physics2d::touch(const collider2d& a, const collider2d& b) const {

@@ -117,10 +117,10 @@ private:
     void follow_scene();
     void set_all_touches(const std::array<uint32_t, 32>& touches);
     struct layer_filter;
-    struct seam_smoother;
+    struct side_contacts;
 
     std::unique_ptr<layer_filter> filter_;
-    std::unique_ptr<seam_smoother> seams_;
+    std::unique_ptr<side_contacts> sides_;
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<body_entry>> bodies_;
     std::vector<std::unique_ptr<collider_entry>> colliders_;

@@ -104,6 +104,36 @@ TEST_F(hero_test, with_no_walking_button_held_the_sideways_velocity_is_kept) {
     EXPECT_EQ(health->y, 180) << "the facing stays as the last walk left it";
 }
 
+// Walking into the side of a chest or a wall in mid-air: the hero slides down it to the floor
+// instead of hanging there, however rough the side (both friction 1).
+struct side_case {
+    const char* name;
+    bool moving_body;  ///< a chest has a heavy body of its own; a wall has none
+};
+
+class side_contact : public hero_fixture, public ::testing::WithParamInterface<side_case> {};
+
+TEST_P(side_contact, the_hero_pressing_into_a_side_falls_to_the_floor_within_a_second) {
+    game_object& block = w.create(GetParam().moving_body ? "chest" : "wall");
+    block.set_tag(GetParam().moving_body ? "chest" : "wall");
+    block.set_position({1.3f, floor_top + 1.5f, 0});
+    if (GetParam().moving_body) block.add_component<rigidbody2d>().set_mass(50);
+    auto& side = block.add_component<box_collider2d>();
+    side.set_size({1, 3});
+    side.set_friction(1);
+    hero_box().set_friction(1);
+    settle();
+    body->set_position({0.5f, floor_top + 2.2f, 0});  // beside it, feet well off the floor
+    hold(btnright);
+    run_for(1);
+    EXPECT_LT(body->position().x, 0.55f) << "pressed against the side";
+    EXPECT_NEAR(body->position().y, floor_top + half_height, 0.1f) << "and down on the floor";
+}
+
+INSTANTIATE_TEST_SUITE_P(sides, side_contact,
+                         ::testing::Values(side_case{"chest", true}, side_case{"wall", false}),
+                         case_name<side_case>);
+
 TEST_F(hero_test, side_follows_the_model_only_at_a_yaw_of_exactly_0_or_180) {
     struct case_ {
         float yaw;
