@@ -82,21 +82,27 @@ void device_input::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const auto& b = e.button;
-            if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;
+            if (b.which == SDL_TOUCH_MOUSEID) return;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            mouse_at_ = from_mouse(b.x, b.y);
+            if (b.button == SDL_BUTTON_RIGHT) right_down_ = down;
+            if (b.button != SDL_BUTTON_LEFT) return;
             if (down == mouse_down_) return;
             mouse_down_ = down;
             queue_.push_back({down ? kind::down : kind::up, mouse_finger, from_mouse(b.x, b.y)});
             return;
         }
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) return;
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            mouse_at_ = from_mouse(e.motion.x, e.motion.y);
+            if (!mouse_down_) return;
             queue_.push_back({kind::move, mouse_finger, from_mouse(e.motion.x, e.motion.y)});
             return;
         default:
             if (!lifts_every_finger(e)) return;
             fingers_.clear();
             mouse_down_ = false;
+            right_down_ = false;
             queue_.push_back({kind::lift_all, 0, {}});
     }
 }

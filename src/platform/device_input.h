@@ -47,6 +47,10 @@ public:
     void handle(const SDL_Event& e);
     /// Every change applied to the input state is also written here (or nowhere when null).
     void set_recorder(input_recorder* r) { recorder_ = r; }
+    /// Where the mouse was last seen, in game screen pixels, with or without a button down.
+    vec2 mouse_position() const { return mouse_at_; }
+    /// The right mouse button is down (it holds no finger itself).
+    bool right_button_held() const { return right_down_; }
 
     void sample_input() override;
 
@@ -62,6 +66,8 @@ private:
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int64_t> fingers_;
     int64_t next_finger_ = 0;
     bool mouse_down_ = false;
+    bool right_down_ = false;
+    vec2 mouse_at_;
     std::vector<int64_t> mine_;  ///< fingers this device has put down and not yet lifted
     input_recorder* recorder_ = nullptr;
 };

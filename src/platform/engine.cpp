@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/aim_bindings.h"
 #include "platform/asset_paths.h"
 #include "platform/audio_device.h"
 #include "platform/component_registry.h"
@@ -15,6 +16,7 @@
 #include "platform/key_bindings.h"
 #include "platform/log.h"
 #include "platform/pointer_router.h"
+#include "platform/press_bindings.h"
 #include "platform/profile_store.h"
 #include "platform/random.h"
 #include "platform/scene_dump.h"
@@ -59,7 +61,9 @@ void run_in_window(world& w, const run_options& o) {
     device_input devices;  // before the window, so SDL's touch and mouse copies stay off
     display screen(w);
     key_bindings keys;
-    scoped_service device_stage(w, devices), key_stage(w, keys);
+    aim_bindings aim(devices);
+    press_bindings presses;
+    scoped_service device_stage(w, devices), key_stage(w, keys), aim_stage(w, aim), press_stage(w, presses);
     std::unique_ptr<input_recorder> recorder;
     if (o.record) {
         try {
@@ -69,6 +73,7 @@ void run_in_window(world& w, const run_options& o) {
         }
         devices.set_recorder(recorder.get());
         keys.set_recorder(recorder.get());
+        aim.set_recorder(recorder.get());
     }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -79,6 +84,8 @@ void run_in_window(world& w, const run_options& o) {
         screen.poll_events([&](const SDL_Event& e) {
             devices.handle(e);
             keys.handle(e);
+            aim.handle(e);
+            presses.handle(e);
         });
         if (screen.quit_requested()) break;
         screen.screen().refresh_view();

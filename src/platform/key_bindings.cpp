@@ -20,6 +20,18 @@ vec3 hold_point(const game_object& o) {
     }
     return p;
 }
+
+/// The names a binding gives: one string, or a list of strings; empty when it is neither.
+std::vector<std::string> object_names(const nlohmann::json& target) {
+    if (target.is_string()) return {target.get<std::string>()};
+    std::vector<std::string> names;
+    if (!target.is_array() || target.empty()) return names;
+    for (const auto& n : target) {
+        if (!n.is_string()) return {};
+        names.push_back(n.get<std::string>());
+    }
+    return names;
+}
 }  // namespace
 
 void key_bindings::handle(const SDL_Event& e) {
@@ -33,7 +45,10 @@ void key_bindings::handle(const SDL_Event& e) {
 
 const std::string* key_bindings::target_of(SDL_Keycode key) const {
     auto it = bindings_.find(key);
-    return it == bindings_.end() ? nullptr : &it->second;
+    if (it == bindings_.end()) return nullptr;
+    for (const std::string& name : it->second)
+        if (world::current().find(name)) return &name;
+    return &it->second.back();
 }
 
 void key_bindings::follow_scene(world& w) {
@@ -53,10 +68,10 @@ void key_bindings::follow_scene(world& w) {
         SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
         if (code == SDLK_UNKNOWN)
             log::error(where + ": unknown key name '" + key + "'; it is skipped");
-        else if (!target.is_string())
-            log::error(where + ": key '" + key + "' must name an object");
+        else if (auto names = object_names(target); names.empty())
+            log::error(where + ": key '" + key + "' must name an object or a list of objects");
         else
-            bindings_[code] = target.get<std::string>();
+            bindings_[code] = std::move(names);
     }
 }
 

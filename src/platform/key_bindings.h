@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard keys that hold on-screen buttons: while a bound key is down, a virtual finger rests
 // on the button object's collider centre, placed through the main camera each frame. Bindings
-// are the scene file's settings "key_bindings": {"D": "btnright", ...} (SDL key names).
+// are the scene file's settings "key_bindings": {"D": "btnright", ...} (SDL key names). A key
+// may name a list, ["climb up", "btnjump"]: it holds the first of them that is active.
 #include <SDL.h>
 
 #include <cstdint>
@@ -28,7 +29,8 @@ class key_bindings : public world_service {
 public:
     /// Queues key presses and releases; focus loss lets go of every key.
     void handle(const SDL_Event& e);
-    /// The name of the object `key` holds in the current scene, or nullptr.
+    /// The name of the object `key` holds in the current scene: the first of its names whose
+    /// object is active, else its last name; nullptr for an unbound key.
     const std::string* target_of(SDL_Keycode key) const;
     /// Every key finger put down, moved or lifted is also written here (or nowhere when null).
     void set_recorder(input_recorder* r) { recorder_ = r; }
@@ -46,7 +48,7 @@ private:
     void place(world& w);
     void lift(input_state& in, finger& f);
 
-    std::unordered_map<SDL_Keycode, std::string> bindings_;
+    std::unordered_map<SDL_Keycode, std::vector<std::string>> bindings_;
     nlohmann::json source_ = nlohmann::json::object();  ///< the bindings as last read
     std::vector<queued_input> queue_;
     std::vector<SDL_Keycode> held_;          ///< keys down, in the order they went down

@@ -35,6 +35,15 @@ const touch* find_finger(const input_state& in, int64_t id) {
 }
 }  // namespace
 
+void tap(game_object& o) {
+    camera* cam = camera::main();
+    const vec3 at = o.position();
+    const pointer_event e{cam ? cam->world_to_screen(at).xy() : at.xy(), at};
+    send(&o, &component::on_pointer_down, e);
+    send(&o, &component::on_pointer_up, e);
+    send(&o, &component::on_pointer_click, e);
+}
+
 void pointer_router::begin(world& w, const touch& t) {
     pointer_event e = event_at(t.position);
     collider2d* hit = collider_under(w, e);

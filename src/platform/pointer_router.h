@@ -13,6 +13,10 @@
 namespace lf {
 
 class collider2d;
+class game_object;
+
+/// A tap on `o` without a finger: its press, release and click callbacks, at its position.
+void tap(game_object& o);
 
 class pointer_router : public world_service {
 public:

@@ -172,12 +172,21 @@ void hero::read_stair() {
 
 // The first held step picks the direction from the stair's height; it then holds, also across
 // releases of the button, until the stair is lost. A stair level with the hero picks neither.
+int hero::stair_direction() const {
+    if (!onsteps || !steps) return 0;
+    const float stair = steps->position().y, self = object().position().y;
+    if ((stair > self || isuping) && !isdowning) return 1;
+    if ((stair < self || isdowning) && !isuping) return -1;
+    return 0;
+}
+
+// A direction, once taken, holds until the stair is lost, also across releases of the button.
 void hero::climb() {
-    if ((steps->position().y > object().position().y || isuping) && !isdowning) {
+    const int direction = stair_direction();
+    if (direction > 0) {
         isuping = true;
         move_on_stair(speed - stair_slowdown);
-    }
-    if ((steps->position().y < object().position().y || isdowning) && !isuping) {
+    } else if (direction < 0) {
         isdowning = true;
         move_on_stair(stair_slowdown - speed);
     }

@@ -93,6 +93,10 @@ public:
     void start() override;
     void fixed_update() override;
 
+    /// The way the stair button would climb now: 1 up, -1 down, 0 neither (off a stair, or level
+    /// with it and not yet climbing).
+    int stair_direction() const;
+
     /// The jump lock: sets `one` at once and clears it 0.2 s of game time later.
     routine wait();
     /// Throws a grenade up and forward toward `a` (1 right, -1 left), then rests.

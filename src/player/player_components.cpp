@@ -9,6 +9,7 @@
 #include "player/joystick.h"
 #include "player/movebotton.h"
 #include "player/platformscript.h"
+#include "player/stairkeys.h"
 #include "player/step.h"
 #include "player/stopsuicide.h"
 #include "player/trigger.h"
@@ -27,6 +28,7 @@ void register_components(component_registry& r) {
     r.add<charmodel>();
     r.add<camerabehaviour>();
     r.add<backpak>();
+    r.add<stairkeys>();
 }
 
 }  // namespace lf::player
