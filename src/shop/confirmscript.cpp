@@ -110,9 +110,12 @@ void confirmscript::on_pointer_down(const pointer_event&) {
         play_default_clip(notenough);
         return;
     }
-    profile.write(c->thingname, c->thingcolor);
-    profile.write(core::keys::money, wrapping_sub(money, sell_price));
-    profile.write(owned_key(c->thingname, c->thingcolor), 1);
+    // Equipped, paid and owned together, or not at all.
+    profile.transact([&](profile_txn& t) {
+        t.set(c->thingname, c->thingcolor);
+        t.set(core::keys::money, wrapping_sub(t.read(core::keys::money), sell_price));
+        t.set(owned_key(c->thingname, c->thingcolor), 1);
+    });
     sell_price = 0;
     if (!equipbutton && !staticsell) sell = nullptr;
 }

@@ -40,8 +40,10 @@ void upgrading::on_pointer_down(const pointer_event&) {
         play_default_clip(notenough);
         return;
     }
-    profile.write(core::keys::money, wrapping_sub(money, next_price));
-    profile.write(upgrade, wrapping_add(level, 1));
+    profile.transact([&](profile_txn& t) {
+        t.set(core::keys::money, wrapping_sub(t.read(core::keys::money), next_price));
+        t.set(upgrade, wrapping_add(level, 1));
+    });
 }
 
 }  // namespace lf::shop

@@ -27,13 +27,13 @@ public:
     }
     ~session() { fs::remove_all(dir_); }
 
-    /// Savings from earlier battles, written straight into the file.
-    void give_money(int money) {
-        run("shop", "", 0.1);
+    /// A value from earlier sessions (savings, the first run done), written straight into the file.
+    void set_key(const std::string& key, int value) {
+        if (!fs::exists(profile())) run("shop", "", 0.1);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(profile().c_str(), &db), SQLITE_OK);
-        const std::string sql = "INSERT OR REPLACE INTO profile(key, value) VALUES('money', " +
-                                std::to_string(money) + ")";
+        const std::string sql = "INSERT OR REPLACE INTO profile(key, value) VALUES('" + key +
+                                "', " + std::to_string(value) + ")";
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
@@ -63,7 +63,7 @@ private:
 
 TEST(shop_run, a_gun_bought_and_upgraded_is_the_one_the_hero_fires_harder) {
     session s("ak");
-    s.give_money(600);
+    s.set_key("money", 600);
     auto shop = s.run("shop", "buy_ak.txt", 2.5);
     const json& p = s.profile_values();
     EXPECT_EQ(p["gun"], 7);
@@ -91,7 +91,7 @@ TEST(shop_run, a_gun_bought_and_upgraded_is_the_one_the_hero_fires_harder) {
 
 TEST(shop_run, armour_and_a_skin_bought_hold_in_the_battle) {
     session s("gear");
-    s.give_money(1000);
+    s.set_key("money", 1000);
     s.run("shop", "buy_gear.txt", 3);
     const json& p = s.profile_values();
     EXPECT_EQ(p["armor"], 2);
@@ -128,6 +128,19 @@ TEST(shop_run, previews_return_to_the_choice_when_the_shop_is_left) {
     EXPECT_EQ(p["testgun"], 1);
     EXPECT_EQ(p["gun7"], 0);
     EXPECT_EQ(p["ak_upgrade"], 1) << "shown once, never bought";
+}
+
+TEST(shop_run, the_menus_shop_button_opens_the_shop_and_its_back_button_returns) {
+    session s("menu");
+    s.set_key("needscene", 2);  // the first run's loading scene was seen
+    auto menu = s.run("menu", "shop_and_back.txt", 3.5);
+    EXPECT_TRUE(menu.count("league")) << "back in the menu";
+    EXPECT_FALSE(menu.count("tab guns"));
+    const json& p = s.profile_values();
+    EXPECT_EQ(p["ak_upgrade"], 1) << "the ak was looked at in the shop";
+    EXPECT_EQ(p["testgun"], 1) << "and is no longer previewed";
+    EXPECT_TRUE(menu["hero/hand/deagle"]["active"]);
+    EXPECT_FALSE(menu["hero/hand/ak"]["active"]);
 }
 
 }  // namespace
