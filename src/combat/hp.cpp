@@ -1,5 +1,7 @@
 #include "combat/hp.h"
 
+#include <algorithm>
+
 #include "combat/armoured_damage.h"
 #include "core/profile_keys.h"
 #include "platform/collider2d.h"
@@ -8,6 +10,7 @@
 #include "platform/text_format.h"
 #include "platform/wrapping.h"
 #include "platform/world.h"
+#include "platform/wrapping.h"
 #include "player/hero.h"
 
 namespace lf::combat {
@@ -51,8 +54,17 @@ void hp::awake() {
         for (auto key : {core::keys::plain, core::keys::army, core::keys::blackops}) profile.write(key, 0);
         if (!profile.exists(core::keys::armor)) profile.write(core::keys::armor, 1);
         if (armour_grade() >= 2) hasarmor = true;
+        take_bought_doses(profile);
     }
     currhp = maxhp;
+}
+
+// The bag's doses come to every battle; a first-aid dose is used up by the first one.
+void hp::take_bought_doses(profile_store& profile) {
+    med_count = wrapping_add(med_count, std::max(profile.read(core::keys::medbag), 0));
+    if (profile.read(core::keys::extramed) != 1) return;
+    med_count = wrapping_add(med_count, 1);
+    profile.write(core::keys::extramed, 0);
 }
 
 void hp::on_enable() {

@@ -15,6 +15,7 @@
 #include "player/movebotton.h"
 
 namespace lf {
+class profile_store;
 class profile_txn;
 }
 
@@ -69,6 +70,8 @@ public:
     routine setoff();
 
 private:
+    /// Adds the medicine bought in the shop to the hero's doses.
+    void take_bought_doses(profile_store& profile);
     /// The hold button on med_button.
     movebotton& medicine_button() const;
     void lay_down();

@@ -29,19 +29,10 @@ struct pickup {
 };
 constexpr std::array<pickup, 2> other_pickups{{{"Bullets", ammo_slot}, {"med", medicine_slot}}};
 
-// Both the hero and the loadout map only these "gun" values; others keep the scene's gun.
-constexpr int first_starting_gun = 1;
-constexpr int last_starting_gun = 9;
-
 template <class Member, class Value>
 const gun_entry* find_gun(Member member, const Value& value) {
     const auto it = std::ranges::find(guns, value, member);
     return it == guns.end() ? nullptr : &*it;
-}
-
-const gun_entry* starting_gun(int number) {
-    if (number < first_starting_gun || number > last_starting_gun) return nullptr;
-    return gun_by_shop_number(number);
 }
 
 }  // namespace
@@ -69,13 +60,15 @@ int pickup_slot_for_tag(std::string_view tag) {
     return it == other_pickups.end() ? 0 : it->slot;
 }
 
+// Every gun the shop sells starts the battle in hand, the rpg and the launcher included: a
+// bought gun that left the scene's gun in hand would be money paid for nothing.
 std::optional<std::string_view> hero_gun_for_shop_number(int number) {
-    const gun_entry* gun = starting_gun(number);
+    const gun_entry* gun = gun_by_shop_number(number);
     return gun ? std::optional(gun->name) : std::nullopt;
 }
 
 std::optional<int> loadout_slot_for_shop_number(int number) {
-    const gun_entry* gun = starting_gun(number);
+    const gun_entry* gun = gun_by_shop_number(number);
     if (!gun) return std::nullopt;
     return gun->slot_number;
 }

@@ -32,10 +32,10 @@ const gun_entry* gun_by_shop_number(int number);
 const gun_entry* gun_by_slot_number(int number);
 /// Battle slot number a pickup with this tag gives (guns, "Bullets", "med"); 0 for none.
 int pickup_slot_for_tag(std::string_view tag);
-/// Name of the gun the hero starts with for a "gun" value; none outside 1..9 (the scene's gun
-/// stays).
+/// Name of the gun the hero starts with for a "gun" value; none for numbers without a gun (the
+/// scene's gun stays).
 std::optional<std::string_view> hero_gun_for_shop_number(int number);
-/// Loadout slot for a "gun" value; none for 10, 12 and others (the scene's gun stays).
+/// Loadout slot for a "gun" value; none for numbers without a gun (the scene's gun stays).
 std::optional<int> loadout_slot_for_shop_number(int number);
 /// The equipped gun's shop number ("gun"); a battle before any shop visit first writes the
 /// shop's default, the deagle, so the starting gun always has a slot.

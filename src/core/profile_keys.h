@@ -25,6 +25,10 @@ inline constexpr std::string_view gun = "gun";
 /// Gun shown in the shop preview, as a shop gun number.
 inline constexpr std::string_view testgun = "testgun";
 inline constexpr std::string_view needscene = "needscene";
+/// Extra medicine doses the hero carries into every battle (the shop's medicine bag, 0..3).
+inline constexpr std::string_view medbag = "medbag";
+/// 1 while a first-aid dose bought for the next battle waits; that battle takes it.
+inline constexpr std::string_view extramed = "extramed";
 
 // Words that start built keys.
 /// "quest" + quest number: tier of that quest.

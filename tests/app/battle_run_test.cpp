@@ -17,11 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-json component_fields(const json& object, const std::string& type) {
-    for (const auto& c : object["components"])
-        if (c["type"] == type) return c["fields"];
-    return nullptr;
-}
+using testing::component_fields;
 
 struct climb_case {
     const char* script;

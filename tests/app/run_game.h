@@ -1,9 +1,11 @@
 #pragma once
-// Runs the ledgefire program with arguments and collects its exit status and output.
+// Runs the ledgefire program with arguments and collects its exit status and output, and reads
+// what its dump says of an object.
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace lf::testing {
@@ -21,6 +23,13 @@ inline result run_game(const std::string& args) {
     while (fgets(buf.data(), buf.size(), pipe)) out += buf.data();
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+/// The described fields of an object's first component of `type` in a dump, or null.
+inline nlohmann::json component_fields(const nlohmann::json& object, const std::string& type) {
+    for (const auto& c : object["components"])
+        if (c["type"] == type) return c["fields"];
+    return nullptr;
 }
 
 }  // namespace lf::testing

@@ -61,6 +61,27 @@ TEST_F(health, the_heros_creation_defaults_the_armour_grade_and_wears_grades_two
     }
 }
 
+TEST_F(health, the_hero_carries_the_medicine_bought_in_the_shop) {
+    struct dose_case {
+        int medbag, extramed;
+        int doses;
+    };
+    // The laid-out single dose, plus the bag's, plus one first-aid dose while one waits.
+    const dose_case cases[] = {{0, 0, 1}, {2, 0, 3}, {3, 1, 5}, {0, 1, 2}, {-4, 0, 1}, {1, 2, 2}};
+    for (const dose_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.medbag) + " " + std::to_string(c.extramed));
+        profile.write(keys::medbag, c.medbag);
+        profile.write(keys::extramed, c.extramed);
+        EXPECT_EQ(make_hero().health->med_count, c.doses);
+        EXPECT_EQ(profile.read(keys::extramed), c.extramed == 1 ? 0 : c.extramed)
+            << "a first-aid dose serves one battle";
+    }
+    profile.write(keys::medbag, 1);
+    profile.write(keys::extramed, 1);
+    make_hero();
+    EXPECT_EQ(make_hero().health->med_count, 2) << "the next battle has the bag's dose only";
+}
+
 TEST_F(health, bar_and_text_show_current_over_full_health) {
     hero_body hero = make_hero({.maxhp = 80});
     hero.health->currhp = 20;

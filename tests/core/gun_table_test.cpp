@@ -81,9 +81,9 @@ TEST(gun_table, starting_guns_by_shop_number) {
                                         {7, "ak", 2},
                                         {8, "pushka", 1},
                                         {9, "groza", 9},
-                                        {10, std::nullopt, std::nullopt},
+                                        {10, "rpg", 7},
                                         {11, std::nullopt, std::nullopt},
-                                        {12, std::nullopt, std::nullopt},
+                                        {12, "granade_launcher", 8},
                                         {0, std::nullopt, std::nullopt},
                                         {-3, std::nullopt, std::nullopt}};
     for (const start_case& c : cases) {

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       start_case{"scorpion", 5, "scorpion"}, start_case{"vss", 6, "vss"},
                       start_case{"ak", 7, "ak"}, start_case{"pushka", 8, "pushka"},
                       start_case{"groza", 9, "groza"}, start_case{"rpg_number", 10, "rpg"},
-                      start_case{"launcher_number", 12, "rpg"}, start_case{"negative", -1, "rpg"}),
+                      start_case{"launcher_number", 12, "granade_launcher"}, start_case{"negative", -1, "rpg"}),
     case_name<start_case>);
 
 // Walking -----------------------------------------------------------------------------------

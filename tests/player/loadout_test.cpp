@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                       start_case{"minigun", 3, "minigun", 3}, start_case{"awm", 4, "awm", 4},
                       start_case{"scorpion", 5, "scorpion", 5}, start_case{"vss", 6, "vss", 6},
                       start_case{"ak", 7, "ak", 2}, start_case{"pushka", 8, "pushka", 1},
-                      start_case{"groza", 9, "groza", 9}, start_case{"rpg", 10, "ump", 0},
-                      start_case{"launcher", 12, "ump", 0}),
+                      start_case{"groza", 9, "groza", 9}, start_case{"rpg", 10, "rpg", 7},
+                      start_case{"launcher", 12, "granade_launcher", 8}),
     case_name<start_case>);
 
 // Found guns with the loadout ------------------------------------------------------------------

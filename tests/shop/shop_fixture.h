@@ -3,16 +3,27 @@
 // first finger, and objects laid out asleep so their components wake as the scene would.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/animation_clip.h"
 #include "platform/animation_player.h"
 #include "platform/collider2d.h"
+#include "platform/log.h"
 #include "platform/pointer_router.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
 #include "support/game_fixture.h"
 
 namespace lf::testing {
+
+/// Collects the log's lines while it lives.
+struct captured_log {
+    std::vector<std::string> lines;
+    captured_log() {
+        log::set_sink([this](log::level, std::string_view m) { lines.emplace_back(m); });
+    }
+    ~captured_log() { log::reset_sink(); }
+};
 
 class shop_fixture : public game_fixture {
 protected:
