@@ -89,20 +89,24 @@ TEST(shop_run, a_gun_bought_and_upgraded_is_the_one_the_hero_fires_harder) {
     EXPECT_GT(bullets, 0) << "the ak fired";
 }
 
-TEST(shop_run, armour_and_a_skin_bought_hold_in_the_battle) {
+TEST(shop_run, armour_medicine_and_a_skin_bought_hold_in_the_battle) {
     session s("gear");
     s.set_key("money", 1000);
-    s.run("shop", "buy_gear.txt", 3);
+    s.run("shop", "buy_gear.txt", 4);
     const json& p = s.profile_values();
     EXPECT_EQ(p["armor"], 2);
+    EXPECT_EQ(p["extramed"], 1);
     EXPECT_EQ(p["body"], 3);
-    EXPECT_EQ(p["money"], 1000 - 400 - 200);
+    EXPECT_EQ(p["money"], 1000 - 400 - 60 - 200);
     EXPECT_EQ(p["testbody"], 3) << "leaving the shop puts the previews back to the choice";
 
+    int doses = 2;  // the laid-out one and first aid, which only the first battle gets
     for (const char* scene : {"battle", "battle2"}) {
         SCOPED_TRACE(scene);
         auto battle = s.run(scene, "", 0.5);
-        EXPECT_TRUE(testing::component_fields(battle["Player"], "hp")["hasarmor"]);
+        const json hp = testing::component_fields(battle["Player"], "hp");
+        EXPECT_TRUE(hp["hasarmor"]);
+        EXPECT_EQ(hp["med_count"], doses--);
         EXPECT_EQ(testing::component_fields(battle["Player"], "armorhp")["maxhp"], 150)
             << "grade 2 triples the base of 50";
         EXPECT_TRUE(battle.count("Player/model/vest"));
