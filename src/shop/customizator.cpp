@@ -1,6 +1,7 @@
 #include "shop/customizator.h"
 
 #include "combat/upgrade_level.h"
+#include "core/gun_table.h"
 #include "core/profile_keys.h"
 #include "platform/game_object.h"
 #include "platform/profile_store.h"
@@ -35,7 +36,7 @@ bool customizator::equipped() const {
 }
 
 void customizator::awake() {
-    default_equipped_gun();
+    core::equipped_gun(world::current().profile());
 }
 
 void customizator::on_enable() {

@@ -46,7 +46,7 @@ void gunsbehaviour::describe(field_visitor& v) {
 void gunsbehaviour::start() {
     for (object_ref* model : {&deagle, &pushka, &minigun, &awm, &scorpion, &vss, &ak})
         set_shown(*model, false);
-    default_equipped_gun();
+    core::equipped_gun(world::current().profile());
     start_routine(gunpick(""));
 }
 

@@ -13,7 +13,5 @@ inline constexpr int achievement_price = 667;
 std::string owned_key(std::string_view thingname, int32_t value);
 /// "test" + thing name: the value the shop's displays preview.
 std::string preview_key(std::string_view thingname);
-/// Writes the deagle as the equipped gun when "gun" is absent.
-void default_equipped_gun();
 
 }  // namespace lf::shop

@@ -1,5 +1,6 @@
 #include "shop/shopbutton.h"
 
+#include "core/gun_table.h"
 #include "core/profile_keys.h"
 #include "platform/game_object.h"
 #include "platform/profile_store.h"
@@ -28,7 +29,7 @@ void shopbutton::awake() {
     sprite = object().get_component<sprite_renderer>();
     if (sprite) startcol = sprite->color();
     audio = object().get_component<sound_source>();
-    default_equipped_gun();
+    core::equipped_gun(world::current().profile());
 }
 
 void shopbutton::on_enable() {
