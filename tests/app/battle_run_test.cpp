@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,13 +29,15 @@ struct climb_case {
 };
 
 /// Runs the battle headless for `seconds` with `script` (in this folder); the dump by path and
-/// the profile after the run.
+/// the profile after the run. With `windowed`, it runs in a window of 1/60 s frames and keeps a
+/// screenshot of the last frame.
 struct battle_end {
     std::map<std::string, json> objects;
     json profile;
+    uintmax_t screenshot_bytes = 0;
 };
 battle_end play_battle(const std::string& script, double seconds, int money = 0,
-                       const std::string& scene = "battle") {
+                       const std::string& scene = "battle", bool windowed = false) {
     const fs::path dir = fs::temp_directory_path() /
                          ("lf_battle_" + std::to_string(::getpid()) + "_" + scene + script);
     fs::create_directories(dir);
@@ -53,7 +56,9 @@ battle_end play_battle(const std::string& script, double seconds, int money = 0,
     const std::string dump = (dir / "dump.json").string();
     const std::string input =
         script.empty() ? "" : " --input " + std::string(LF_TEST_DIR) + "/" + script;
-    auto r = testing::run_game("--headless --scene " + scene + " --seconds " +
+    const std::string shot = (dir / "shot.png").string();
+    const std::string mode = windowed ? "--dt 0.0166666667 --screenshot " + shot : "--headless";
+    auto r = testing::run_game(mode + " --scene " + scene + " --seconds " +
                                std::to_string(seconds) + " --seed 5" + input + " --dump " + dump +
                                " --profile " + (dir / "p.db").string());
     EXPECT_EQ(r.status, 0) << r.output;
@@ -62,6 +67,7 @@ battle_end play_battle(const std::string& script, double seconds, int money = 0,
         const json doc = json::parse(std::ifstream(dump));
         for (const auto& o : doc["objects"]) end.objects[o["path"]] = o;
         end.profile = doc["profile"];
+        if (windowed && fs::exists(shot)) end.screenshot_bytes = fs::file_size(shot);
     }
     fs::remove_all(dir);
     return end;
@@ -71,7 +77,7 @@ class battle_run : public ::testing::TestWithParam<climb_case> {};
 
 TEST_P(battle_run, the_hero_ends_on_the_storey_it_climbed_to_and_the_camera_follows) {
     const climb_case& c = GetParam();
-    auto [objects, profile] = play_battle(c.script, c.seconds);
+    auto [objects, profile, shot] = play_battle(c.script, c.seconds);
     ASSERT_TRUE(objects.count("Player"));
     const json& player = objects["Player"];
     const float x = player["position"][0], y = player["position"][1];
@@ -98,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(scripts, battle_run,
 // ahead dead, throws a grenade, walks on into the army bot's fire and falls. The end screen
 // shows the battle's figures and the profile has them paid.
 TEST(battle_fight, a_kill_then_the_heros_death_pays_the_battle_and_shows_the_end_screen) {
-    auto [objects, profile] = play_battle("fight.txt", 30);
+    auto [objects, profile, shot] = play_battle("fight.txt", 30);
     ASSERT_TRUE(objects.count("Player"));
     EXPECT_FALSE(objects.count("chest 1")) << "taking its item removes the chest";
     EXPECT_FALSE(objects.count("enemy 1")) << "the dead bot is removed";
@@ -133,7 +139,7 @@ TEST(battle_fight, a_kill_then_the_heros_death_pays_the_battle_and_shows_the_end
 class idle_start : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(idle_start, the_hero_is_unhurt_after_ten_idle_seconds) {
-    auto [objects, profile] = play_battle("", 10, 0, GetParam());
+    auto [objects, profile, shot] = play_battle("", 10, 0, GetParam());
     ASSERT_TRUE(objects.count("Player"));
     const json hp = component_fields(objects["Player"], "hp");
     EXPECT_EQ(hp["currhp"], hp["maxhp"]);
@@ -141,9 +147,82 @@ TEST_P(idle_start, the_hero_is_unhurt_after_ten_idle_seconds) {
 
 INSTANTIATE_TEST_SUITE_P(maps, idle_start, ::testing::Values("battle", "battle2"));
 
+// A thumb drifting well past the drawn ring stays on the stick: it keeps firing with the knob
+// held on the rim (0.2 x the view size of 3.6), and once lifted the stick springs back.
+class stick_drift : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(stick_drift, keeps_firing_with_the_knob_on_the_rim_and_springs_back_when_lifted) {
+    struct moment {
+        double seconds;
+        bool firing;
+        float knob_out;  ///< the knob's distance from the pivot
+    };
+    for (const moment m : {moment{0.95, true, 0.72f}, moment{1.3, false, 0}}) {
+        auto [objects, profile, shot] = play_battle("stick_drift.txt", m.seconds, 0, GetParam());
+        const json& knob = objects["Player/rig/stick/knob"]["position"];
+        const json& pivot = objects["Player/rig/stick/pivot"]["position"];
+        const float out = std::hypot(knob[0].get<float>() - pivot[0].get<float>(),
+                                     knob[1].get<float>() - pivot[1].get<float>());
+        EXPECT_EQ(component_fields(objects["Player/rig/stick"], "joystick")["isshot"], m.firing)
+            << m.seconds;
+        EXPECT_NEAR(out, m.knob_out, 0.01f) << m.seconds;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(maps, stick_drift, ::testing::Values("battle", "battle2"));
+
+// What a new player sees, in a window: at the start of both maps, halfway up a stair and after
+// the climb, the hero and every on-screen control lie wholly inside the camera's view.
+struct screen_case {
+    const char* name;
+    const char* scene;
+    const char* script;
+    double seconds;
+    bool hire_shown;  ///< the HIRE button is on this part of the map
+};
+
+class battle_screen : public ::testing::TestWithParam<screen_case> {};
+
+TEST_P(battle_screen, shows_the_hero_and_every_control_whole) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run the tests under xvfb-run)";
+    const screen_case& c = GetParam();
+    auto end = play_battle(c.script, c.seconds, 0, c.scene, true);
+    EXPECT_GT(end.screenshot_bytes, 10000u) << "a drawn frame";
+    const json& eye = end.objects["Player/rig/Main Camera"];
+    const float view = component_fields(eye, "camera")["view_size"];
+    const float half_h = view, half_w = view * 16 / 9;
+    const float cx = eye["position"][0], cy = eye["position"][1];
+    auto inside = [&](const json& o, float w, float h) {
+        const float x = o["position"][0].get<float>() - cx, y = o["position"][1].get<float>() - cy;
+        const float eps = 0.01f;
+        return std::fabs(x) + w / 2 <= half_w + eps && std::fabs(y) + h / 2 <= half_h + eps;
+    };
+    EXPECT_TRUE(inside(end.objects["Player"], 0.6f, 1.6f)) << "the hero";
+    int controls = 0;
+    for (const auto& [path, o] : end.objects) {
+        if (!path.starts_with("Player/rig/") || o["active"] != true) continue;
+        const json sprite = component_fields(o, "sprite_renderer");
+        if (sprite.is_null() || path.find("/endcanvas") != std::string::npos) continue;
+        ++controls;
+        EXPECT_TRUE(inside(o, sprite["size"][0], sprite["size"][1])) << path << " is cut off";
+    }
+    EXPECT_GT(controls, 10);
+    if (c.hire_shown) {
+        EXPECT_TRUE(inside(end.objects["hire 1"], 1.5f, 0.7f)) << "the HIRE button is cut off";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    shots, battle_screen,
+    ::testing::Values(screen_case{"battle_start", "battle", "", 1, true},
+                      screen_case{"battle2_start", "battle2", "", 1, false},
+                      screen_case{"halfway_up_a_stair", "battle", "climb.txt", 2.4, false},
+                      screen_case{"after_a_climb", "battle", "climb.txt", 4.5, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // The teammate waiting at the left end is hired for its price and then joins the fight.
 TEST(battle_hire, the_hired_teammate_costs_its_price_and_joins_the_fight) {
-    auto [objects, profile] = play_battle("hire.txt", 6, 120);
+    auto [objects, profile, shot] = play_battle("hire.txt", 6, 120);
     ASSERT_TRUE(objects.count("Player_")) << "a hired teammate is named as the hero's side";
     EXPECT_EQ(profile["money"], 70);
     EXPECT_EQ(component_fields(objects["hire 1"], "botbuy")["price"], 50);

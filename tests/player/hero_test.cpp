@@ -8,6 +8,7 @@
 
 #include "core/profile_keys.h"
 #include "hero_fixture.h"
+#include "player/stairkeys.h"
 #include "player/stopsuicide.h"
 
 namespace lf::testing {
@@ -299,6 +300,37 @@ INSTANTIATE_TEST_SUITE_P(
                       stair_case{"slow_hero_rises_climbing_down", -1, 1.5f, false, true, 0.5f},
                       stair_case{"level_picks_neither", 0, 4, false, false, 0}),
     case_name<stair_case>);
+
+// The climbing keys' markers show the way the stair button would climb, and keep showing the
+// latched way when the stair's height says otherwise, as the climb itself does.
+class climb_keys : public hero_test, public ::testing::WithParamInterface<float> {};
+
+TEST_P(climb_keys, their_markers_show_the_way_the_stair_button_would_climb) {
+    const float stair_above = GetParam();  // 1: the stair is above the hero, -1: below
+    game_object& up = w.create("climb up", btnstep);
+    game_object& down = w.create("climb down", btnstep);
+    auto& keys = w.create("stair keys").add_component<stairkeys>();
+    keys.Player = h;
+    keys.up = &up;
+    keys.down = &down;
+    game_object& s = stair({0, floor_top + 1}, floor_top - 1, floor_top + 5);
+    settle();
+    s.set_position({0, hero_at().y + stair_above, 0});
+    frames();
+    EXPECT_EQ(up.active_self(), stair_above > 0);
+    EXPECT_EQ(down.active_self(), stair_above < 0);
+
+    hold(btnstep);
+    frames(2);  // the button's press reaches the hero's next step, which latches the way
+    s.set_position({0, hero_at().y - stair_above, 0});
+    frames();
+    EXPECT_EQ(up.active_self(), stair_above > 0) << "the latched way";
+    EXPECT_EQ(down.active_self(), stair_above < 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(stairs, climb_keys, ::testing::Values(1.0f, -1.0f), [](const auto& p) {
+    return std::string(p.param > 0 ? "above" : "below");
+});
 
 class stair_storeys : public hero_test {
 protected:

@@ -24,14 +24,17 @@ protected:
         for (const std::string& name : w.scenes().build_list()) scene(name);
     }
 
-    /// Writes scene `name`: a camera and the given objects.
-    void scene(const std::string& name, nlohmann::json objects = nlohmann::json::array()) {
+    /// Writes scene `name`: a camera and the given objects, and its settings when given.
+    void scene(const std::string& name, nlohmann::json objects = nlohmann::json::array(),
+               const nlohmann::json& settings = nullptr) {
         nlohmann::json camera = {{"name", "Main Camera"},
                                  {"tag", "MainCamera"},
                                  {"position", {0, 0, -10}},
                                  {"components", {{{"type", "camera"}, {"view_size", 3.6}}}}};
         objects.insert(objects.begin(), camera);
-        assets.write("scenes/" + name + ".json", nlohmann::json{{"objects", objects}}.dump());
+        nlohmann::json file{{"objects", objects}};
+        if (!settings.is_null()) file["settings"] = settings;
+        assets.write("scenes/" + name + ".json", file.dump());
     }
     /// A pressable object at `x`, 0 with a 1x1 box and `components`.
     static nlohmann::json button(const std::string& name, float x, nlohmann::json components) {
