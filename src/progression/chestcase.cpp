@@ -21,7 +21,8 @@ std::string chestcase::refusal() const {
     if (n == 0) return "it has no prizes";
     if (value.size() != n || plus.size() != n || prize_int.size() != n)
         return "its prize lists differ in length";
-    if (world::current().profile().read(chestname) < 1) return "no '" + chestname + "' case is left";
+    if (world::current().profile().read(chestname) < 1)
+        return "no '" + chestname + "' case is left";
     return {};
 }
 

@@ -17,7 +17,9 @@ namespace {
 constexpr int last_stage = 5;
 constexpr std::string_view level_goal = "level";
 
-profile_store& profile() { return world::current().profile(); }
+profile_store& profile() {
+    return world::current().profile();
+}
 
 void set_active(const object_ref& o, bool on) {
     if (o) o->set_active(on);
@@ -32,7 +34,9 @@ float whole(float v) {
     constexpr float top = 2147483520.0f;  // the largest float below 2^31
     return std::clamp(std::round(v), -top, top);
 }
-int whole_int(float v) { return static_cast<int>(whole(v)); }
+int whole_int(float v) {
+    return static_cast<int>(whole(v));
+}
 int doubled(int v) {
     return static_cast<int>(std::clamp<int64_t>(int64_t{v} * 2, std::numeric_limits<int>::min(),
                                                 std::numeric_limits<int>::max()));
@@ -48,9 +52,13 @@ void quest::describe(field_visitor& v) {
     v("questobj", questobj)("curactive", curactive)("clickheretocollect", clickheretocollect);
 }
 
-int quest::stage() const { return profile().read(core::built_key(core::keys::quest, questnumber)); }
+int quest::stage() const {
+    return profile().read(core::built_key(core::keys::quest, questnumber));
+}
 
-int quest::counter() const { return profile().read(goalname); }
+int quest::counter() const {
+    return profile().read(goalname);
+}
 
 // The stage tells as well as the flag: a collection cut short between its writes must not pay
 // a finished quest again.
@@ -95,7 +103,8 @@ void quest::show_stage_object() {
     const int s = stage();
     if (s < 1 || s > static_cast<int>(questobj.size()) || !questobj[static_cast<size_t>(s - 1)]) {
         if (!warned_stage_)
-            log::error("quest " + to_text(questnumber) + ": no stage object for stage " + to_text(s));
+            log::error("quest " + to_text(questnumber) + ": no stage object for stage " +
+                       to_text(s));
         warned_stage_ = true;
         return;
     }

@@ -42,7 +42,8 @@ protected:
     chestcase& make_case(const std::vector<prize_entry>& prizes) {
         game_object& o = w.create("rank case");
         o.set_active(false);
-        auto clip = std::make_shared<const animation_clip>(animation_clip{"case_open", 1, false, {}});
+        auto clip =
+            std::make_shared<const animation_clip>(animation_clip{"case_open", 1, false, {}});
         auto& player = o.add_component<animation_player>();
         player.clips.push_back(clip_ref{"case_open", clip});
         chestcase& c = o.add_component<chestcase>();
@@ -109,10 +110,11 @@ TEST_P(case_payments, a_drawn_prize_adds_or_sets_its_key) {
 
 INSTANTIATE_TEST_SUITE_P(
     prizes, case_payments,
-    ::testing::Values(payment_case{"plus_500_money", {"money", true, 500}, 70, 570},
-                      payment_case{"set_armour_4", {"armor", false, 4}, 2, 4},
-                      payment_case{"set_a_skin_owned", {"legs4", false, 1}, 0, 1},
-                      payment_case{"plus_wraps_at_the_32_bit_limit", {"exp", true, 10}, 2147483647, -2147483639}),
+    ::testing::Values(
+        payment_case{"plus_500_money", {"money", true, 500}, 70, 570},
+        payment_case{"set_armour_4", {"armor", false, 4}, 2, 4},
+        payment_case{"set_a_skin_owned", {"legs4", false, 1}, 0, 1},
+        payment_case{"plus_wraps_at_the_32_bit_limit", {"exp", true, 10}, 2147483647, -2147483639}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(chestcase_test, leaving_the_screen_during_the_opening_keeps_the_prize_already_paid) {
@@ -150,7 +152,8 @@ TEST_P(case_refusals, open_nothing_keep_the_count_and_say_why) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, case_refusals,
-                         ::testing::Values(refusal_case{"count_0", 0, 0}, refusal_case{"count_below_0", -1, 0},
+                         ::testing::Values(refusal_case{"count_0", 0, 0},
+                                           refusal_case{"count_below_0", -1, 0},
                                            refusal_case{"lists_of_different_length", 3, 1}),
                          [](const auto& p) { return std::string(p.param.name); });
 

@@ -49,7 +49,8 @@ protected:
         q.completed = &hidden("completed");
         q.reward_log = &w.create("reward log");
         q.clickheretocollect = &hidden("collect prompt");
-        for (int s = 1; s <= (single ? 2 : 5); ++s) q.questobj.push_back(&hidden("stage " + std::to_string(s)));
+        for (int s = 1; s <= (single ? 2 : 5); ++s)
+            q.questobj.push_back(&hidden("stage " + std::to_string(s)));
         q.curactive = q.questobj[0];
         game_object& button = w.create("get");
         button.set_layer(9);
@@ -59,7 +60,9 @@ protected:
         o.set_active(true);
         return q;
     }
-    text_label& label(const std::string& name) { return w.create(name).add_component<text_label>(); }
+    text_label& label(const std::string& name) {
+        return w.create(name).add_component<text_label>();
+    }
     game_object& hidden(const std::string& name) {
         game_object& o = w.create(name);
         o.set_active(false);
@@ -108,8 +111,10 @@ TEST_P(quest_stages, every_stage_has_the_same_target_and_rewards_however_it_was_
 }
 
 INSTANTIATE_TEST_SUITE_P(laid_out_10_100_40, quest_stages,
-                         ::testing::Values(stage_values{1, 10, 100, 40}, stage_values{2, 25, 250, 100},
-                                           stage_values{3, 50, 500, 200}, stage_values{4, 125, 1250, 500}),
+                         ::testing::Values(stage_values{1, 10, 100, 40},
+                                           stage_values{2, 25, 250, 100},
+                                           stage_values{3, 50, 500, 200},
+                                           stage_values{4, 125, 1250, 500}),
                          [](const auto& p) { return "stage_" + std::to_string(p.param.stage); });
 
 TEST_F(quest_test, a_counter_short_of_its_target_hides_the_prompt_and_pays_nothing) {
@@ -169,12 +174,13 @@ TEST_P(finished_quests, show_the_completed_mark_and_never_pay) {
     EXPECT_EQ(profile.read("quest1"), c.stage);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, finished_quests,
-                         ::testing::Values(finished_case{"five_stage", 5, false, true},
-                                           finished_case{"single_stage", 2, true, true},
-                                           finished_case{"five_stage_flag_never_written", 5, false, false},
-                                           finished_case{"single_stage_flag_never_written", 2, true, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    cases, finished_quests,
+    ::testing::Values(finished_case{"five_stage", 5, false, true},
+                      finished_case{"single_stage", 2, true, true},
+                      finished_case{"five_stage_flag_never_written", 5, false, false},
+                      finished_case{"single_stage_flag_never_written", 2, true, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(quest_test, the_last_stage_completes_a_five_stage_quest) {
     profile.write("bot", 125);
@@ -237,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(rewards, quest_popup,
                          ::testing::Values(popup_case{0, 40, "40"}, popup_case{100, 40, "40"},
                                            popup_case{100, 0, "100"}),
                          [](const auto& p) {
-                             return "money_" + std::to_string(p.param.money) + "_exp_" + std::to_string(p.param.exp);
+                             return "money_" + std::to_string(p.param.money) + "_exp_" +
+                                    std::to_string(p.param.exp);
                          });
 
 TEST_F(quest_test, a_fresh_profile_starts_the_quest_and_its_counter) {
