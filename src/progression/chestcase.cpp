@@ -32,15 +32,16 @@ void chestcase::on_enable() {
         return;
     }
     if (anim) anim->play();
-    profile_store& p = world::current().profile();
-    // Paid at the opening, with the case it spends: leaving the screen while the clip runs
-    // must not lose a case that was already taken.
+    // Paid at the opening, in one transaction with the case it spends: leaving the screen while
+    // the clip runs must not lose a case that was already taken.
     const size_t i = static_cast<size_t>(random::range(0, static_cast<int>(prize.size())));
-    if (plus[i])
-        p.add(value[i], prize_int[i]);
-    else
-        p.write(value[i], prize_int[i]);
-    p.add(chestname, -1);
+    world::current().profile().transact([&](profile_txn& t) {
+        if (plus[i])
+            t.add(value[i], prize_int[i]);
+        else
+            t.set(value[i], prize_int[i]);
+        t.add(chestname, -1);
+    });
     start_routine(open(i));
 }
 

@@ -60,8 +60,8 @@ int quest::counter() const {
     return profile().read(goalname);
 }
 
-// The stage tells as well as the flag: a collection cut short between its writes must not pay
-// a finished quest again.
+// The stage tells as well as the flag, so a profile that holds a finished stage without the flag
+// never pays that quest again.
 bool quest::is_completed() const {
     if (profile().read(core::built_key(core::keys::completedquest, questnumber)) == 1) return true;
     return stage() >= (onlyone ? 2 : last_stage);
@@ -138,9 +138,17 @@ void quest::update() {
 }
 
 void quest::collect() {
-    profile().add(core::keys::money, reward_money);
-    profile().add(core::keys::exp, reward_exp);
-    const int s = profile().add(core::built_key(core::keys::quest, questnumber), 1);
+    // One transaction: the rewards, the next stage and the completion reach the file together.
+    int s = 0;
+    bool finished = false;
+    profile().transact([&](profile_txn& t) {
+        t.add(core::keys::money, reward_money);
+        t.add(core::keys::exp, reward_exp);
+        s = t.add(core::built_key(core::keys::quest, questnumber), 1);
+        finished = onlyone || s >= last_stage;
+        if (onlyone && !esspesial.empty()) t.set(esspesial, 1);
+        if (finished) t.set(core::built_key(core::keys::completedquest, questnumber), 1);
+    });
     if (get_txt) {
         if (reward_money > 0) {
             get_txt->object().set_active(true);
@@ -153,10 +161,10 @@ void quest::collect() {
         }
     }
     for (const object_ref& o : getobjects) set_active(o, true);
-    if (!onlyone && s < last_stage) return scale_for(s);
-    if (onlyone && !esspesial.empty()) profile().write(esspesial, 1);
-    mark_completed();
-    profile().write(core::built_key(core::keys::completedquest, questnumber), 1);
+    if (finished)
+        mark_completed();
+    else
+        scale_for(s);
 }
 
 }  // namespace lf::progression
