@@ -1,5 +1,6 @@
 #include "app/game_components.h"
 
+#include "ads/ads_components.h"
 #include "bots/bots_components.h"
 #include "combat/combat_components.h"
 #include "level/level_components.h"
@@ -20,6 +21,7 @@ void register_game_components(component_registry& r) {
     progression::register_components(r);
     shop::register_components(r);
     ui::register_components(r);
+    ads::register_components(r);
     sandbox::register_components(r);
 }
 

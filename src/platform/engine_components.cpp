@@ -4,6 +4,7 @@
 #include "platform/collider2d.h"
 #include "platform/component_registry.h"
 #include "platform/rigidbody2d.h"
+#include "platform/show_hide_button.h"
 #include "platform/slider.h"
 #include "platform/sound_source.h"
 #include "platform/sprite_renderer.h"
@@ -22,6 +23,7 @@ void register_engine_components(component_registry& r) {
     r.add<text_label>();
     r.add<slider>();
     r.add<animation_player>();
+    r.add<show_hide_button>();
 }
 
 }  // namespace lf

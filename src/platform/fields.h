@@ -145,9 +145,12 @@ struct field_traits<std::vector<T>> {
     static void load(const nlohmann::json& j, std::vector<T>& v, load_context& c) {
         if (!j.is_array()) throw field_error("expected an array");
         v.assign(j.size(), T{});
+        // Through a plain element, so that std::vector<bool>'s packed elements load too.
         for (size_t i = 0; i < j.size(); ++i) {
             try {
-                field_traits<T>::load(j[i], v[i], c);
+                T element{};
+                field_traits<T>::load(j[i], element, c);
+                v[i] = std::move(element);
             } catch (const field_error& e) {
                 throw field_error("element " + std::to_string(i) + ": " + e.what());
             }
@@ -160,7 +163,11 @@ struct field_traits<std::vector<T>> {
     }
     static void copy(const std::vector<T>& from, std::vector<T>& to, const clone_map& m) {
         to.resize(from.size());
-        for (size_t i = 0; i < from.size(); ++i) field_traits<T>::copy(from[i], to[i], m);
+        for (size_t i = 0; i < from.size(); ++i) {
+            T element{};
+            field_traits<T>::copy(from[i], element, m);
+            to[i] = std::move(element);
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ads_standin.h"
 #include "platform/audio_device.h"
 #include "platform/component_registry.h"
 #include "platform/physics2d.h"
@@ -21,11 +22,13 @@ world::world()
       templates_(std::make_unique<template_store>(*this)),
       scenes_(std::make_unique<scene_manager>(*this)),
       physics_(std::make_unique<physics2d>()),
-      triggers3d_(std::make_unique<trigger_world3d>()) {
+      triggers3d_(std::make_unique<trigger_world3d>()),
+      ads_(std::make_unique<ads_standin>(*this)) {
     if (current_world) throw std::logic_error("only one world may exist at a time");
     current_world = this;
     add_service(*physics_);
     add_service(*triggers3d_);
+    add_service(*ads_);
     slots_.push_back({});  // index 0 is never used, so a zeroed id is none
 }
 
@@ -145,6 +148,8 @@ profile_store& world::profile() const {
     return *profile_;
 }
 
+ads_service& world::ads() { return *ads_; }
+
 audio_device& world::audio() {
     if (audio_) return *audio_;
     if (!silent_audio_) silent_audio_ = audio_device::open(false);
@@ -241,6 +246,7 @@ void world::frame(double real_dt) {
     // 1. input
     input_.begin_frame();
     for (auto* s : services_) s->sample_input();
+    for (auto* s : services_) s->claim_input();
     // 2. physics steps
     for (int i = 0; i < steps; ++i) {
         run_starts();

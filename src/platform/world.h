@@ -16,6 +16,8 @@
 
 namespace lf {
 
+class ads_service;
+class ads_standin;
 class audio_device;
 class component_registry;
 class profile_store;
@@ -30,6 +32,8 @@ public:
     virtual ~world_service() = default;
     /// Stage 1: sample the input devices for this frame.
     virtual void sample_input() {}
+    /// Stage 1, once every service has sampled: a layer over the game may take the fingers.
+    virtual void claim_input() {}
     /// Stage 2, after every fixed_update of one step: simulate and report triggers.
     virtual void physics_step(float /*dt*/) {}
     /// Stage 3, before updates: pointer press, release, click and drag callbacks.
@@ -98,6 +102,8 @@ public:
     scene_manager& scenes() { return *scenes_; }
     physics2d& physics() { return *physics_; }
     trigger_world3d& triggers3d() { return *triggers3d_; }
+    /// Rewarded advertisements (the desktop's local stand-in).
+    ads_service& ads();
 
     // Used by game_object, component and the scheduler.
     static void attach_routine(game_object& o, uint32_t slot) { o.routine_slots_.push_back(slot); }
@@ -149,6 +155,7 @@ private:
     std::unique_ptr<scene_manager> scenes_;
     std::unique_ptr<physics2d> physics_;
     std::unique_ptr<trigger_world3d> triggers3d_;
+    std::unique_ptr<ads_standin> ads_;
 };
 
 /// Keeps a service in a world for the guard's lifetime, however the scope is left.

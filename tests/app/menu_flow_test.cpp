@@ -7,52 +7,14 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/profile_store.h"
-#include "run_game.h"
+#include "scripted_run.h"
 
 namespace lf {
 namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class menu_flow : public ::testing::Test {
-protected:
-    const fs::path dir = fs::temp_directory_path() /
-                         ("lf_menu_" + std::to_string(::getpid()) + "_" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path profile() const { return dir / "p.db"; }
-
-    /// Runs headless from `first` ("" for the game's own start) with the touch `script`; the dump.
-    json play(const std::string& first, double seconds, const std::string& script = "") {
-        std::string args = "--headless --seed 7 --seconds " + std::to_string(seconds) +
-                           " --profile " + profile().string() + " --dump " +
-                           (dir / "dump.json").string();
-        if (!first.empty()) args += " --scene " + first;
-        if (!script.empty()) {
-            std::ofstream(dir / "touches.txt") << script;
-            args += " --input " + (dir / "touches.txt").string();
-        }
-        auto r = testing::run_game(args);
-        EXPECT_EQ(r.status, 0) << r.output;
-        return json::parse(std::ifstream(dir / "dump.json"));
-    }
-    static std::string label_of(const json& dump, const std::string& path) {
-        for (const json& o : dump["objects"])
-            if (o["path"] == path)
-                for (const json& c : o["components"])
-                    if (c["type"] == "text_label") return c["fields"]["text"];
-        return "(no label at " + path + ")";
-    }
-    void prefill(std::initializer_list<std::pair<const char*, int32_t>> values) {
-        profile_store p(profile());
-        for (auto [k, v] : values) p.write(k, v);
-    }
-};
+class menu_flow : public testing::scripted_run {};
 
 TEST_F(menu_flow, a_fresh_profile_starts_in_the_menu_visits_the_first_run_scene_once_and_returns) {
     json d = play("", 0.5);
@@ -90,9 +52,7 @@ TEST_F(menu_flow, play_leave_from_the_pause_menu_is_paid_once_and_shown_in_the_m
 
 TEST_F(menu_flow, after_the_heros_death_the_end_screen_button_returns_to_the_menu_with_the_pay) {
     prefill({{"needscene", 2}});
-    std::ifstream fight(std::string(LF_TEST_DIR) + "/fight.txt");
-    std::string script((std::istreambuf_iterator<char>(fight)), std::istreambuf_iterator<char>());
-    json d = play("battle", 31, script + "30.0 down 9 object menu\n30.1 up 9\n");
+    json d = play("battle", 31, script_file("fight.txt") + "30.0 down 9 object menu\n30.1 up 9\n");
     EXPECT_EQ(d["scene"]["name"], "menu");
     const int money = d["profile"]["money"];
     EXPECT_GE(money, 5) << "the fight's kill was not paid";
