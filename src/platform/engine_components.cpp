@@ -3,6 +3,8 @@
 #include "platform/camera.h"
 #include "platform/collider2d.h"
 #include "platform/component_registry.h"
+#include "platform/network_identity.h"
+#include "platform/network_manager.h"
 #include "platform/rigidbody2d.h"
 #include "platform/slider.h"
 #include "platform/sound_source.h"
@@ -22,6 +24,8 @@ void register_engine_components(component_registry& r) {
     r.add<text_label>();
     r.add<slider>();
     r.add<animation_player>();
+    r.add<network_manager>();
+    r.add<network_identity>();
 }
 
 }  // namespace lf
