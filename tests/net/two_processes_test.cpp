@@ -1,0 +1,105 @@
+// Two copies of the game on one machine, as scripted headless runs paced to the wall clock: the
+// first to enter the network test hosts on 127.0.0.1:7777; the second finds the port taken, joins
+// with the client it started first, and each holds a copy of the other's player with its controls
+// off; when the second ends, the first removes its copy.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/run_game.h"
+
+namespace lf {
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class two_processes : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("lf_two_" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string run_args(const std::string& who, double seconds) const {
+        return "--headless --realtime --scene multiplayerbutton --seconds " +
+               std::to_string(seconds) + " --profile " + path(who + ".db") + " --dump " +
+               path(who + ".json");
+    }
+    /// The dumped player copies: islocal and whether the walk controls are live, by x position.
+    std::map<float, std::pair<bool, bool>> players_in(const std::string& who) const {
+        std::map<float, std::pair<bool, bool>> out;
+        const json doc = json::parse(std::ifstream(path(who + ".json")));
+        const auto& objects = doc["objects"];
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const auto& o = objects[i];
+            if (o["name"] != "net player") continue;
+            bool islocal = false, walker = false;
+            for (auto& c : o["components"]) {
+                if (c["type"] == "Network_helper") islocal = c["fields"]["islocal"];
+                if (c["type"] == "netwalker") walker = c["enabled"];
+            }
+            // Every copy has the same paths; its own children come right after it (creation order).
+            bool controls = false;
+            for (size_t j = i + 1; j < objects.size(); ++j)
+                if (objects[j]["name"] == "controls") {
+                    controls = objects[j]["active"];
+                    break;
+                }
+            EXPECT_EQ(walker, controls) << who;
+            out[o["position"][0].get<float>()] = {islocal, walker && controls};
+        }
+        return out;
+    }
+};
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(two_processes, the_second_joins_the_first_on_port_7777_and_leaves_again) {
+    // The first copy runs in the background; the second starts once the first says it hosts.
+    FILE* first =
+        popen((std::string(LF_BINARY) + " " + run_args("first", 6) + " 2>&1").c_str(), "r");
+    ASSERT_TRUE(first);
+    std::string first_out;
+    std::array<char, 512> line;
+    while (first_out.find("network test: hosting") == std::string::npos &&
+           fgets(line.data(), line.size(), first))
+        first_out += line.data();
+    ASSERT_NE(first_out.find("network test: hosting"), std::string::npos) << first_out;
+
+    auto second = testing::run_game(run_args("second", 2));
+    while (fgets(line.data(), line.size(), first)) first_out += line.data();
+    const int first_status = pclose(first);
+    ASSERT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0) << first_out;
+    ASSERT_EQ(second.status, 0) << second.output;
+
+    EXPECT_EQ(count(second.output, "[error]"), 1u) << second.output;
+    EXPECT_EQ(count(second.output, "port 127.0.0.1:7777 is taken"), 1u) << second.output;
+    EXPECT_EQ(count(second.output, "network: joined the host at 127.0.0.1:7777"), 1u)
+        << second.output;
+    EXPECT_EQ(count(second.output, "i'm not local(-4, -1.4, 0)"), 1u) << second.output;
+    EXPECT_EQ(count(second.output, "i'm local player"), 1u) << second.output;
+    EXPECT_EQ(count(first_out, "i'm local player"), 1u) << first_out;
+    EXPECT_EQ(count(first_out, "i'm not local(-1.5, -1.4, 0)"), 1u) << first_out;
+    EXPECT_EQ(count(first_out, "network: player 1 left"), 1u) << first_out;
+
+    // At its end the second held both players, only its own live; the first, after the second
+    // had gone, held its own alone.
+    using copies = std::map<float, std::pair<bool, bool>>;
+    EXPECT_EQ(players_in("second"), (copies{{-4.0f, {false, false}}, {-1.5f, {true, true}}}));
+    EXPECT_EQ(players_in("first"), (copies{{-4.0f, {true, true}}}));
+}
+
+}  // namespace
+}  // namespace lf
