@@ -27,6 +27,7 @@ constexpr uint16_t test_port = 7777;
 
 class multiplayerbutton_test : public testing::game_fixture {
 protected:
+    testing::port_7777_turn turn;
     testing::temporary_assets assets{"lf_net", {"scenes", "templates"}};
     pointer_router pointers;
     scoped_service pointer_stage{w, pointers};
@@ -57,7 +58,10 @@ protected:
               {"type": "multiplayerbutton", "isback": true}]}]})");
         w.scenes().load_build_list(assets.root / "scenes.json");
     }
-    ~multiplayerbutton_test() override { log::reset_sink(); }
+    ~multiplayerbutton_test() override {
+        w.clear_scene();  // the port is closed before the next test's turn
+        log::reset_sink();
+    }
 
     /// A press and release of the object named `name`, through the main camera, then a frame
     /// for the requested scene to load.

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/run_game.h"
+#include "support/network_peer.h"
 
 namespace lf {
 namespace {
@@ -25,6 +26,7 @@ using nlohmann::json;
 
 class scripted_runs : public ::testing::Test {
 protected:
+    testing::port_7777_turn turn;
     fs::path dir = fs::temp_directory_path() / ("lf_net_runs_" + std::to_string(::getpid()));
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }

@@ -4,7 +4,9 @@
 // kernel says is bound.
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,6 +75,24 @@ inline void send_datagram(uint16_t port, const std::vector<uint8_t>& bytes) {
     ::sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::close(s);
 }
+
+/// Held by every test that uses the network test's fixed port 7777. CTest's resource lock keeps
+/// one test run from overlapping itself; this lock also keeps apart test runs of several worktrees
+/// on one machine. Waits for the port's turn.
+class port_7777_turn {
+public:
+    port_7777_turn() : fd_(::open("/tmp/ledgefire_port_7777.lock", O_CREAT | O_RDWR, 0666)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~port_7777_turn() {
+        if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+    }
+    port_7777_turn(const port_7777_turn&) = delete;
+    port_7777_turn& operator=(const port_7777_turn&) = delete;
+
+private:
+    int fd_;
+};
 
 /// An ENet endpoint driven by the test. Destroying it vanishes without a goodbye.
 class network_peer {
