@@ -130,5 +130,17 @@ TEST_F(multiplayerbutton_test,
     EXPECT_EQ(w.scenes().current_name(), "menu");
 }
 
+TEST_F(multiplayerbutton_test,
+       a_hosting_instance_without_a_manager_says_so_once_and_the_scene_goes_on) {
+    const auto file = assets.write("scenes/bare_test.json", R"({"objects": [
+        {"name": "host starter", "components": [{"type": "multiplayerbutton"}]}]})");
+    w.scenes().load_file(file, 3);
+    lines.clear();
+    frames(3);
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"multiplayerbutton: no network manager to host with"});
+    EXPECT_TRUE(w.find("host starter")->get_component<net::multiplayerbutton>()->one);
+}
+
 }  // namespace
 }  // namespace lf

@@ -145,6 +145,21 @@ TEST_F(network_manager_test,
     EXPECT_FALSE(manager->is_host());
     ASSERT_TRUE(pump_until([&] { return manager->joined() && holder.connected; }, {&holder}));
     EXPECT_EQ(holder.connect_data, msg::connect_tag);
+    // Stopping takes the client away too, with a goodbye.
+    manager->stop_host();
+    EXPECT_FALSE(manager->is_client());
+    EXPECT_TRUE(pump_until([&] { return holder.disconnected; }, {&holder}));
+}
+
+TEST_F(network_manager_test,
+       an_address_that_is_not_a_numeric_ipv4_one_is_refused_without_a_lookup) {
+    for (const char* address : {"localhost", "", "127.0.0.1.5"}) {
+        errors.clear();
+        manager->address = address;
+        manager->start_client();
+        EXPECT_FALSE(manager->is_client()) << address;
+        EXPECT_EQ(errors.size(), 1u) << address;
+    }
 }
 
 TEST_F(network_manager_test, a_client_started_first_gives_way_to_the_host) {
