@@ -23,6 +23,8 @@ namespace msg = network_messages;
 constexpr size_t max_peers = 8;
 /// The host listens here only: nothing off this machine can reach it.
 constexpr const char* listen_ip = "127.0.0.1";
+/// Events handled per frame and socket, so a peer flooding packets cannot hold up a frame.
+constexpr int max_events_per_frame = 256;
 
 void ensure_enet() {
     static const bool ready = [] {
@@ -151,7 +153,7 @@ void network_manager::update() {
 
 void network_manager::poll_host() {
     ENetEvent e;
-    while (host_ && enet_host_service(host_, &e, 0) > 0) {
+    for (int n = 0; n < max_events_per_frame && host_ && enet_host_service(host_, &e, 0) > 0; ++n) {
         switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 if (e.data == msg::connect_tag)
@@ -198,7 +200,7 @@ void network_manager::drop_player(ENetPeer& peer) {
 
 void network_manager::poll_client() {
     ENetEvent e;
-    while (client_ && enet_host_service(client_, &e, 0) > 0) {
+    for (int n = 0; n < max_events_per_frame && client_ && enet_host_service(client_, &e, 0) > 0; ++n) {
         switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 joined_ = true;
