@@ -130,6 +130,20 @@ TEST_F(multiplayerbutton_test,
     EXPECT_EQ(w.scenes().current_name(), "menu");
 }
 
+TEST_F(multiplayerbutton_test, the_local_player_walks_while_an_arrow_is_held_and_stays_in_view) {
+    enter("multiplayerbutton");
+    frames(2);
+    game_object* player = manager()->players().at(0)->children().at(0).get();  // its body
+    ASSERT_EQ(player->name(), "body");
+    const float x0 = player->position().x;
+    vec3 s = camera::main()->world_to_screen(w.find("btnright")->position());
+    w.input().press(1, {s.x, s.y});
+    run_for(1);
+    EXPECT_NEAR(player->position().x, x0 + 3, 0.1f);
+    run_for(5);
+    EXPECT_FLOAT_EQ(player->position().x, 6);
+}
+
 TEST_F(multiplayerbutton_test,
        a_hosting_instance_without_a_manager_says_so_once_and_the_scene_goes_on) {
     const auto file = assets.write("scenes/bare_test.json", R"({"objects": [

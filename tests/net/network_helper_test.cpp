@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "net/netwalker.h"
 #include "platform/log.h"
 #include "platform/network_identity.h"
 #include "platform/template_store.h"
@@ -32,7 +31,7 @@ protected:
     }
     static bool controls_live(game_object& p) {
         auto* helper = p.get_component<net::Network_helper>();
-        return p.get_component<net::netwalker>()->enabled() &&
+        return helper->componentstodisable[0]->enabled() &&
                helper->objectstodestroy[0]->active_self() &&
                helper->objectstodestroy[1]->active_self();
     }

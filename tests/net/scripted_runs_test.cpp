@@ -50,26 +50,22 @@ protected:
     }
     /// The dumped player copies: islocal and whether the walk controls are live, by x position.
     std::map<float, std::pair<bool, bool>> players_in(const std::string& who) const {
+        // Every copy has the same paths; its parts come right after it (creation order).
         std::map<float, std::pair<bool, bool>> out;
         const json doc = dump_of(who);
-        const auto& objects = doc["objects"];
-        for (size_t i = 0; i < objects.size(); ++i) {
-            const auto& o = objects[i];
-            if (o["name"] != "net player") continue;
-            bool islocal = false, walker = false;
+        float x = 0;
+        bool walker = false;
+        for (auto& o : doc["objects"]) {
+            const auto& name = o["name"];
+            if (name == "net player") x = o["position"][0];
             for (auto& c : o["components"]) {
-                if (c["type"] == "Network_helper") islocal = c["fields"]["islocal"];
+                if (c["type"] == "Network_helper") out[x].first = c["fields"]["islocal"];
                 if (c["type"] == "netwalker") walker = c["enabled"];
             }
-            // Every copy has the same paths; its own children come right after it (creation order).
-            bool controls = false;
-            for (size_t j = i + 1; j < objects.size(); ++j)
-                if (objects[j]["name"] == "controls") {
-                    controls = objects[j]["active"];
-                    break;
-                }
-            EXPECT_EQ(walker, controls) << who;
-            out[o["position"][0].get<float>()] = {islocal, walker && controls};
+            if (name == "controls") {
+                EXPECT_EQ(walker, o["active"]) << who;
+                out[x].second = walker && o["active"];
+            }
         }
         return out;
     }
