@@ -295,7 +295,7 @@ void network_manager::remove_copy(uint32_t number) {
 
 void network_manager::remove_copies() {
     for (auto& p : players_)
-        if (game_object* o = p.copy.get(); o && world::exists()) world::current().destroy(*o);
+        if (game_object* o = p.copy.get()) world::current().destroy(*o);  // none without a world
     players_.clear();
 }
 
