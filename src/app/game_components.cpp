@@ -4,6 +4,7 @@
 #include "bots/bots_components.h"
 #include "combat/combat_components.h"
 #include "level/level_components.h"
+#include "net/net_components.h"
 #include "platform/component_registry.h"
 #include "player/player_components.h"
 #include "progression/progression_components.h"
@@ -22,6 +23,7 @@ void register_game_components(component_registry& r) {
     shop::register_components(r);
     ui::register_components(r);
     ads::register_components(r);
+    net::register_components(r);
     sandbox::register_components(r);
 }
 

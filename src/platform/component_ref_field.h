@@ -1,5 +1,6 @@
 #pragma once
-// Scene-file form of a component reference: the path of the object that carries it.
+// Scene-file form of a component reference: the path of the object that carries it. A reference
+// to a component of any type also names the type: "path:TYPE".
 #include <algorithm>
 
 #include "platform/fields.h"
@@ -42,6 +43,14 @@ struct field_traits<ref<T>> {
         auto at = std::find(originals.begin(), originals.end(), c) - originals.begin();
         to = static_cast<size_t>(at) < copies.size() ? copies[static_cast<size_t>(at)] : nullptr;
     }
+};
+
+/// A component of any type, written "path:TYPE" (the first TYPE on that object), or null.
+template <> struct field_traits<ref<component>> {
+    static constexpr const char* name = "component reference";
+    static void load(const nlohmann::json& j, ref<component>& v, load_context& c);
+    static nlohmann::json dump(const ref<component>& v);
+    static void copy(const ref<component>& from, ref<component>& to, const clone_map& m);
 };
 
 }  // namespace lf

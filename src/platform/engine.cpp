@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/aim_bindings.h"
 #include "platform/asset_paths.h"
@@ -47,13 +48,20 @@ void load_first_scene(world& w, const run_options& o) {
     throw usage_error("no scene to start: the build list names no existing scene file");
 }
 
-/// Fixed frames of --dt (1/60 s unless given), as many as --frames or --seconds ask.
+/// Fixed frames of --dt (1/60 s unless given), as many as --frames or --seconds ask; with
+/// --realtime frame i starts no earlier than i * dt after the first (a late frame is not repeated
+/// or skipped, the next ones just start at once).
 void run_headless(world& w, const run_options& o) {
     const double dt = o.dt ? *o.dt : 1.0 / 60.0;
     int64_t frames = default_headless_frames;
     if (o.frames) frames = *o.frames;
     else if (o.seconds) frames = static_cast<int64_t>(std::ceil(*o.seconds / dt - 1e-9));
-    for (int64_t i = 0; i < frames; ++i) w.frame(dt);
+    const auto begin = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < frames; ++i) {
+        if (o.realtime)
+            std::this_thread::sleep_until(begin + std::chrono::duration<double>(static_cast<double>(i) * dt));
+        w.frame(dt);
+    }
 }
 
 /// Frames of real time (or of --dt) until the window closes or --frames/--seconds are done.

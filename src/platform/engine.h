@@ -14,6 +14,8 @@ class component_registry;
 
 struct run_options {
     bool headless = false;
+    /// Headless frames follow the wall clock: each of dt game seconds takes dt real seconds.
+    bool realtime = false;
     std::optional<std::filesystem::path> profile;
     std::optional<std::string> scene;
     std::optional<std::filesystem::path> scene_file;

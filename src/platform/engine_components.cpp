@@ -3,6 +3,8 @@
 #include "platform/camera.h"
 #include "platform/collider2d.h"
 #include "platform/component_registry.h"
+#include "platform/network_identity.h"
+#include "platform/network_manager.h"
 #include "platform/rigidbody2d.h"
 #include "platform/show_hide_button.h"
 #include "platform/slider.h"
@@ -24,6 +26,8 @@ void register_engine_components(component_registry& r) {
     r.add<slider>();
     r.add<animation_player>();
     r.add<show_hide_button>();
+    r.add<network_manager>();
+    r.add<network_identity>();
 }
 
 }  // namespace lf

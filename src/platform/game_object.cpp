@@ -160,6 +160,12 @@ void game_object::look_at(vec3 target, vec3 up) {
     set_rotation(quat::look_rotation(dir, up));
 }
 
+component* game_object::component_named(std::string_view type) const {
+    for (auto& c : components_)
+        if (type == c->type_name()) return c.get();
+    return nullptr;
+}
+
 component& game_object::attach(std::unique_ptr<component> c, uint32_t hooks) {
     component& ref = *c;
     c->owner_ = this;

@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flag, place in the hierarchy, transform, components.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -100,6 +101,8 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<component>>& components() const { return components_; }
+    /// First component whose type name (as scene files write it) is `type`, or nullptr.
+    component* component_named(std::string_view type) const;
     /// The hook_bits that any of the components overrides.
     uint32_t component_hooks() const { return component_hooks_; }
     /// Adds a component made elsewhere (the registry); same lifecycle as add_component.

@@ -5,6 +5,7 @@
 
 #include "platform/animation_player.h"
 #include "platform/fields.h"
+#include "platform/network_manager.h"
 #include "platform/profile_store.h"
 #include "platform/rigidbody2d.h"
 #include "platform/scene_manager.h"
@@ -25,6 +26,8 @@ nlohmann::json state_of(component& c) {
         return {{"playing", clip.empty() ? nlohmann::json(nullptr) : nlohmann::json(clip)}};
     }
     if (auto* sound = dynamic_cast<sound_source*>(&c)) return {{"playing", sound->is_playing()}};
+    if (auto* net = dynamic_cast<network_manager*>(&c))
+        return {{"hosting", net->is_host()}, {"joined", net->joined()}, {"players", net->players().size()}};
     return nullptr;
 }
 }  // namespace

@@ -260,12 +260,7 @@ private:
                 } catch (const field_error& e) {
                     fail(swhere, e.what());
                 }
-                component* comp = nullptr;
-                for (auto& c : owner->components())
-                    if (type == c->type_name()) {
-                        comp = c.get();
-                        break;
-                    }
+                component* comp = owner->component_named(type);
                 if (!comp) fail(swhere, "no component '" + type + "' there");
                 if (!values.is_object()) fail(swhere, "expected an object of fields");
                 load_component(*comp, values, swhere + ": component '" + type + "'", false);

@@ -23,6 +23,10 @@ std::string to_text(float value) {
     return format(value + 0.0f, std::chars_format::general, 7);
 }
 
+std::string to_text(vec3 value) {
+    return "(" + to_text(value.x) + ", " + to_text(value.y) + ", " + to_text(value.z) + ")";
+}
+
 std::string to_text_2dp(float value) {
     return format(value, std::chars_format::fixed, 2);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/math.h"
+
 namespace lf {
 
 /// Plain decimal, "-" when negative, no grouping: -1234 -> "-1234".
@@ -14,6 +16,9 @@ std::string to_text(int32_t value);
 std::string to_text(float value);
 template <class T>
 std::string to_text(T) = delete;
+
+/// A position as "(x, y, z)", each number as to_text(float) writes it: "(2, 0.5, 0)".
+std::string to_text(vec3 value);
 
 /// Fixed two decimals: 0.5 -> "0.50".
 std::string to_text_2dp(float value);

@@ -1,6 +1,7 @@
 // The command line: bad arguments exit 2 with one line; a headless run writes the dump.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -50,6 +51,7 @@ TEST_F(command_line, bad_arguments_exit_2_with_one_line) {
         {"--headless --scene-file " + path("ok.json") + " --input " + path("nothing.txt"), "cannot be read"},
         {"--headless --scene-file " + path("ok.json") + " --dump " + path("no/such/dir/d.json"), "cannot write the dump"},
         {"--headless --record x.txt", "--record needs a window"},
+        {"--realtime", "--realtime paces headless runs"},
     };
     for (const auto& c : cases) {
         auto r = run_game(c.args + " --profile " + path("p.db"));
@@ -63,6 +65,18 @@ TEST_F(command_line, help_prints_usage_and_succeeds) {
     auto r = run_game("--help");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("usage: ledgefire"), std::string::npos);
+}
+
+TEST_F(command_line, realtime_paces_headless_frames_to_the_wall_clock) {
+    std::ofstream(path("ok.json")) << R"({"objects": []})";
+    const auto begin = std::chrono::steady_clock::now();
+    auto r = run_game("--headless --realtime --frames 31 --dt 0.05 --scene-file " + path("ok.json") + " --profile " +
+                      path("p.db"));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    ASSERT_EQ(r.status, 0) << r.output;
+    // Frame 30 starts 1.5 s after the first; without pacing the run takes a few milliseconds.
+    EXPECT_GE(took, 1.5);
+    EXPECT_NE(run_game("--help").output.find("--realtime"), std::string::npos);
 }
 
 TEST_F(command_line, headless_run_dumps_profile_and_objects) {

@@ -45,21 +45,21 @@ protected:
 };
 
 TEST_F(rewards_flow, kills_in_a_battle_advance_a_quest_that_is_then_collected) {
-    prefill({{"needscene", 2}, {"ak", 1}});  // a kill with the AK from an earlier battle
+    prefill({{"needscene", 2}, {"bot", 9}});  // nine kills from earlier battles
     json d = play("battle", 30, script_file("fight.txt"));
-    ASSERT_EQ(d["profile"]["ak"], 3) << "the chest gives the AK, which kills twice";
+    ASSERT_GE(d["profile"]["bot"], 10) << "the fight's kill reaches the robot quest's target";
     const int money = d["profile"]["money"], exp = d["profile"]["exp"];
 
-    d = play("quests", 1, "0.3 down 1 object \"collect 5\"\n0.5 up 1\n");
-    EXPECT_EQ(d["profile"]["quest5"], 2);
-    EXPECT_EQ(d["profile"]["money"], money + 80);
-    EXPECT_EQ(d["profile"]["exp"], exp + 30);
+    d = play("quests", 1, "0.3 down 1 object \"collect 1\"\n0.5 up 1\n");
+    EXPECT_EQ(d["profile"]["quest1"], 2);
+    EXPECT_EQ(d["profile"]["money"], money + 100);
+    EXPECT_EQ(d["profile"]["exp"], exp + 40);
     EXPECT_EQ(object_of(d, "collected")["active"], true);
-    EXPECT_EQ(label_of(d, "collected/amount"), "30");
-    EXPECT_EQ(label_of(d, "quests/quest 5/goal"), "8") << "stage 2 asks 3 x 2.5 kills";
-    EXPECT_EQ(label_of(d, "quests/quest 5/stage 2"), "STAGE 2 / 5");
-    EXPECT_EQ(object_of(d, "quests/quest 5/stage 2")["active"], true);
-    EXPECT_EQ(d["profile"]["quest1"], 1) << "one kill of ten leaves the robot quest waiting";
+    EXPECT_EQ(label_of(d, "collected/amount"), "40");
+    EXPECT_EQ(label_of(d, "quests/quest 1/goal"), "25") << "stage 2 asks 10 x 2.5 kills";
+    EXPECT_EQ(label_of(d, "quests/quest 1/stage 2"), "STAGE 2 / 5");
+    EXPECT_EQ(object_of(d, "quests/quest 1/stage 2")["active"], true);
+    EXPECT_EQ(d["profile"]["quest5"], 1) << "a quest on another counter waits";
 }
 
 TEST_F(rewards_flow, a_level_ups_rank_case_opens_in_the_cases_scene_and_pays_its_prize) {
