@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace lf::app {
@@ -24,6 +26,44 @@ int64_t parse_whole(const std::string& flag, const std::string& text, int64_t mi
     } catch (const std::exception&) {
     }
     throw usage_error(flag + ": expected a whole number of at least " + std::to_string(min) + ", got '" + text + "'");
+}
+
+/// Any seed an unsigned 64-bit number holds, written in decimal.
+uint64_t parse_seed(const std::string& text) {
+    // stoull would take a leading minus sign and wrap it round.
+    if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
+        try {
+            size_t used = 0;
+            const unsigned long long v = std::stoull(text, &used);
+            if (used == text.size()) return v;
+        } catch (const std::exception&) {
+        }
+    }
+    throw usage_error("--seed: expected a whole number from 0 to 18446744073709551615, got '" +
+                      text + "'");
+}
+
+constexpr double min_frame_time = 1e-6;
+
+/// Frames the game clock can still tell apart: its time (a double) must grow by every frame.
+constexpr double most_frames = 4503599627370496.0;  // 2^52
+
+/// `v` with up to 6 significant digits.
+std::string shortest(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+/// Refuses a run that cannot be carried out frame by frame.
+run_options runnable(run_options o) {
+    if (o.profile && o.profile->empty()) throw usage_error("--profile: the path is empty");
+    if (o.seconds) {
+        const double dt = o.dt ? *o.dt : 1.0 / 60.0;
+        if (*o.seconds / dt > most_frames)
+            throw usage_error("--seconds: too long to run in frames of " + shortest(dt) + " s");
+    }
+    return o;
 }
 
 }  // namespace
@@ -66,14 +106,16 @@ run_options parse_command_line(const std::vector<std::string>& args, bool& wants
         else if (flag == "--profile") o.profile = value();
         else if (flag == "--scene") o.scene = value();
         else if (flag == "--scene-file") o.scene_file = value();
-        else if (flag == "--seed") o.seed = static_cast<uint64_t>(parse_whole(flag, value(), 0));
+        else if (flag == "--seed") o.seed = parse_seed(value());
         else if (flag == "--frames") o.frames = parse_whole(flag, value(), 0);
         else if (flag == "--seconds") {
             o.seconds = parse_number(flag, value());
             if (*o.seconds < 0) throw usage_error("--seconds: must not be negative");
         } else if (flag == "--dt") {
             o.dt = parse_number(flag, value());
-            if (*o.dt <= 0 || *o.dt > 1) throw usage_error("--dt: must be above 0 and at most 1 second");
+            // Below a microsecond a frame is no frame of play; 1e-300 would even count as none.
+            if (*o.dt < min_frame_time || *o.dt > 1)
+                throw usage_error("--dt: must be at least 0.000001 and at most 1 second");
         } else if (flag == "--input") o.input = value();
         else if (flag == "--record") o.record = value();
         else if (flag == "--dump") o.dump = value();
@@ -86,7 +128,7 @@ run_options parse_command_line(const std::vector<std::string>& args, bool& wants
     if (o.headless && o.record) throw usage_error("--record needs a window: it cannot be used with --headless");
     if (o.realtime && !o.headless) throw usage_error("--realtime paces headless runs: use it with --headless");
     if (o.headless && o.screenshot) throw usage_error("--screenshot needs a window: it cannot be used with --headless");
-    return o;
+    return runnable(std::move(o));
 }
 
 }  // namespace lf::app

@@ -105,6 +105,8 @@ void run_in_window(world& w, const run_options& o) {
         w.frame(dt);
         screen.present();
     }
+    if (recorder && recorder->failed())
+        throw usage_error("--record: '" + o.record->string() + "' could not be written to the end");
     if (o.screenshot && !screen.save_screenshot(*o.screenshot))
         throw usage_error("cannot write the screenshot '" + o.screenshot->string() + "'");
 }

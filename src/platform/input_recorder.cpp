@@ -12,6 +12,7 @@ input_recorder::input_recorder(const std::filesystem::path& file) : out_(file) {
     out_ << "# live session recorded by ledgefire; screen " << screen.x << " x " << screen.y
          << " written as " << script_screen.x << " x " << script_screen.y << "\n";
     out_.flush();
+    if (!out_) throw input_script_error("--record: cannot write '" + file.string() + "'");
 }
 
 void input_recorder::finger(script_event::action what, int64_t id, vec2 screen) {

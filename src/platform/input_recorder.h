@@ -19,6 +19,8 @@ public:
     /// A key finger put down or moved on `object`, `offset` world units from its position.
     void object_finger(script_event::action what, int64_t id, const std::string& object,
                        vec2 offset);
+    /// True once a line could not be written (a full disk): the script is incomplete.
+    bool failed() const { return out_.fail(); }
 
 private:
     /// Writes one line at once (nothing is lost in a crash), at the world's unscaled time now.

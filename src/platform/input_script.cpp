@@ -1,6 +1,8 @@
 #include "platform/input_script.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -15,16 +17,28 @@ namespace {
     throw input_script_error("input script '" + file + "' line " + std::to_string(line) + ": " + what);
 }
 
-bool read_number(std::istringstream& in, double& out) {
+/// Reads one word as a number; false when there is none or it is no number. A number that
+/// cannot be used (nan, inf, beyond the range of numbers) is refused with the line named.
+bool read_number(std::istringstream& in, double& out, const std::string& file, int line) {
     std::string word;
     if (!(in >> word)) return false;
+    size_t used = 0;
     try {
-        size_t used = 0;
         out = std::stod(word, &used);
-        return used == word.size();
+    } catch (const std::out_of_range&) {
+        bad(file, line, "'" + word + "' is beyond the range of numbers");
     } catch (const std::exception&) {
         return false;
     }
+    if (used != word.size()) return false;
+    if (!std::isfinite(out)) bad(file, line, "'" + word + "' is not a finite number");
+    return true;
+}
+
+/// A finger id: a whole number an int64_t holds.
+bool whole_id(double v) {
+    constexpr double limit = 9223372036854775808.0;  // 2^63
+    return v > -limit && v < limit && v == std::floor(v);
 }
 }  // namespace
 
@@ -41,7 +55,7 @@ std::vector<script_event> parse_input_script(const std::string& text, const std:
         if (!(in >> first)) continue;
         script_event e;
         std::istringstream t(first);
-        if (!read_number(t, e.time) || e.time < 0) bad(file, number, "expected a time in seconds, got '" + first + "'");
+        if (!read_number(t, e.time, file, number) || e.time < 0) bad(file, number, "expected a time in seconds, got '" + first + "'");
         if (!out.empty() && e.time < out.back().time) bad(file, number, "times must not go backwards");
         std::string action;
         in >> action;
@@ -50,7 +64,7 @@ std::vector<script_event> parse_input_script(const std::string& text, const std:
         else if (action == "up") e.what = script_event::action::up;
         else bad(file, number, "expected down, move or up, got '" + action + "'");
         double id;
-        if (!read_number(in, id) || id != static_cast<double>(static_cast<int64_t>(id)))
+        if (!read_number(in, id, file, number) || !whole_id(id))
             bad(file, number, "expected a whole finger id");
         e.finger = static_cast<int64_t>(id);
         if (e.what != script_event::action::up) {
@@ -59,7 +73,8 @@ std::vector<script_event> parse_input_script(const std::string& text, const std:
             double x = 0, y = 0;
             if (space == "screen" || space == "world") {
                 e.where = space == "screen" ? script_event::space::screen : script_event::space::world;
-                if (!read_number(in, x) || !read_number(in, y)) bad(file, number, "expected X Y");
+                if (!read_number(in, x, file, number) || !read_number(in, y, file, number))
+                    bad(file, number, "expected X Y");
             } else if (space == "object") {
                 e.where = script_event::space::object;
                 if (!(in >> std::quoted(e.object))) bad(file, number, "expected an object name");
@@ -67,11 +82,14 @@ std::vector<script_event> parse_input_script(const std::string& text, const std:
                 if (std::streampos at = in.tellg(); (in >> rest)) {
                     in.clear();
                     in.seekg(at);
-                    if (!read_number(in, x) || !read_number(in, y)) bad(file, number, "expected DX DY after the name");
+                    if (!read_number(in, x, file, number) || !read_number(in, y, file, number))
+                        bad(file, number, "expected DX DY after the name");
                 }
             } else {
                 bad(file, number, "expected screen, world or object, got '" + space + "'");
             }
+            if (std::fabs(x) > FLT_MAX || std::fabs(y) > FLT_MAX)
+                bad(file, number, "X Y beyond the range of a float");
             e.point = {static_cast<float>(x), static_cast<float>(y)};
         }
         std::string extra;
@@ -82,6 +100,9 @@ std::vector<script_event> parse_input_script(const std::string& text, const std:
 }
 
 std::vector<script_event> read_input_script(const std::filesystem::path& file) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored))
+        throw input_script_error("input script '" + file.string() + "' is a folder, not a file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw input_script_error("input script '" + file.string() + "': cannot be read");
     std::stringstream buffer;

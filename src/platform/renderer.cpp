@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/profile_store.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text_label.h"
 #include "platform/window.h"
@@ -51,6 +52,7 @@ renderer::renderer(window& w) : window_(w), textures_(w.sdl_renderer()) {
 
 renderer::~renderer() {
     for (auto& [serial, t] : texts_) SDL_DestroyTexture(t.sdl);
+    SDL_DestroyTexture(notice_.sdl);
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
     SDL_DestroyTexture(white_);
     if (TTF_WasInit()) TTF_Quit();
@@ -79,18 +81,38 @@ void renderer::draw() {
     SDL_Rect clip{0, 0, picture.w, picture.h};
     SDL_RenderSetClipRect(r, &clip);
 
-    camera* cam = camera::main();
-    if (!cam) return;
-    color bg = cam->background;
-    SDL_SetRenderDrawColor(r, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-    SDL_RenderFillRect(r, nullptr);
-    view_ = {cam->object().position().xy(), 1 / cam->units_per_pixel(), v.size};
-
-    items_.clear();
-    for (drawable* d : drawable::live()) items_.push_back({d->key(), d});
-    sort_for_drawing(items_);
-    for (auto& item : items_) item.item->draw(*this);
+    if (camera* cam = camera::main()) {
+        color bg = cam->background;
+        SDL_SetRenderDrawColor(r, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+        SDL_RenderFillRect(r, nullptr);
+        view_ = {cam->object().position().xy(), 1 / cam->units_per_pixel(), v.size};
+        items_.clear();
+        for (drawable* d : drawable::live()) items_.push_back({d->key(), d});
+        sort_for_drawing(items_);
+        for (auto& item : items_) item.item->draw(*this);
+    }
+    view_.picture = v.size;
+    // Over every scene: the engine's own word that the player's progress is not being kept.
+    const world& w = world::current();
+    if (w.has_profile() && w.profile().saving_held()) draw_notice(unsaved_notice);
     textures_.end_frame();
+}
+
+void renderer::draw_notice(const std::string& text) {
+    // Laid out for a 720-pixel-high picture: a plate at the top centre, the text right of its icon.
+    const float k = view_.picture.y / 720;
+    const vec2 plate_size{360 * k, 56 * k};
+    const vec2 centre{view_.picture.x * 0.5f, 40 * k};
+    if (texture* plate = textures_.get(notice_plate)) {
+        textures_.fit(*plate, plate_size.x / plate->pixels.x);
+        draw_quad(plate->sdl, {centre, plate_size}, color{1, 1, 1, 1});
+    }
+    const float line = 26 * k;
+    if (notice_.text != text || notice_.line_pixels != line)
+        render_text(notice_, text, false, TTF_WRAPPED_ALIGN_LEFT, line);
+    if (!notice_.sdl) return;
+    draw_quad(notice_.sdl, {{centre.x + 24 * k, centre.y}, notice_.pixels * (line / notice_.rendered_line)},
+              color{1, 0.93f, 0.82f, 1});
 }
 
 void renderer::object_destroyed(game_object& o) {
@@ -152,11 +174,11 @@ TTF_Font* renderer::font(bool bold, int point_size) {
     return f;
 }
 
-bool renderer::render_text(text_texture& t, const text_label& label, float line_pixels) {
+bool renderer::render_text(text_texture& t, const std::string& text, bool bold, int align, float line_pixels) {
     // Remembered even when it fails, so a text that does not render is not retried each frame.
-    t.text = label.text();
-    t.bold = label.bold;
-    t.align = wrapped_align(label.alignment);
+    t.text = text;
+    t.bold = bold;
+    t.align = align;
     t.line_pixels = line_pixels;
     SDL_DestroyTexture(t.sdl);
     t.sdl = nullptr;
@@ -165,7 +187,7 @@ bool renderer::render_text(text_texture& t, const text_label& label, float line_
         if (!probe) return false;
         line_per_point_ = static_cast<float>(TTF_FontHeight(probe)) / 100;
     }
-    TTF_Font* f = font(label.bold, std::clamp(static_cast<int>(std::lround(line_pixels / line_per_point_)), 2, 600));
+    TTF_Font* f = font(bold, std::clamp(static_cast<int>(std::lround(line_pixels / line_per_point_)), 2, 600));
     if (!f) return false;
     TTF_SetFontWrappedAlign(f, t.align);
     // White, so the label's colour is a colour modulation and changing it renders nothing.
@@ -193,7 +215,7 @@ void renderer::draw_text(const text_label& label) {
     text_texture& t = texts_[label.serial()];
     bool stale = t.text != label.text() || t.bold != label.bold || t.align != wrapped_align(label.alignment) ||
                  line.size.y > t.line_pixels * text_size_slack || line.size.y < t.line_pixels / text_size_slack;
-    if (stale) render_text(t, label, line.size.y);
+    if (stale) render_text(t, label.text(), label.bold, wrapped_align(label.alignment), line.size.y);
     if (!t.sdl) return;
     float k = label.font_size / t.rendered_line;  // world units per texture pixel
     vec2 size = t.pixels * k;

@@ -47,6 +47,9 @@ public:
 
     /// Pixels a text may grow or shrink on screen, as a ratio, before it is rendered again.
     static constexpr float text_size_slack = 1.15f;
+    /// Shown over every scene while the profile is not saving.
+    static constexpr const char* unsaved_notice = "progress not saved";
+    static constexpr const char* notice_plate = "art/notice_unsaved.svg";
 
 private:
     struct text_texture {
@@ -62,7 +65,9 @@ private:
     bool visible(const screen_quad& q) const;
     void draw_quad(SDL_Texture* t, const screen_quad& q, color c);
     TTF_Font* font(bool bold, int point_size);
-    bool render_text(text_texture& t, const text_label& label, float line_pixels);
+    bool render_text(text_texture& t, const std::string& text, bool bold, int align, float line_pixels);
+    /// A notice of the engine's own at the top of the picture, over the scene.
+    void draw_notice(const std::string& text);
 
     window& window_;
     texture_cache textures_;
@@ -74,6 +79,7 @@ private:
     float line_per_point_ = 0;  ///< font line height per point size
     bool font_failed_ = false;
     counters stats_;
+    text_texture notice_;
 };
 
 }  // namespace lf

@@ -68,6 +68,7 @@ void write_dump(world& w, const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write the dump to '" + file.string() + "'");
     out << dump_world(w).dump(2) << '\n';
+    out.close();  // a full disk shows only when the last bytes go out
     if (!out) throw std::runtime_error("cannot write the dump to '" + file.string() + "'");
 }
 

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/camera.h"
@@ -14,6 +16,25 @@ namespace {
 /// Presents this far apart on average mean vsync is not really waiting.
 constexpr double fastest_vsync = 1.0 / 120;
 constexpr int presents_measured = 30;
+/// The surface as the bytes of a PNG file.
+bool encode_png(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* bytes, size_t size, size_t n) -> size_t {
+        auto* png = static_cast<std::string*>(c->hidden.unknown.data1);
+        png->append(static_cast<const char*>(bytes), size * n);
+        return n;
+    };
+    rw->close = [](SDL_RWops* c) {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
 }  // namespace
 
 window::window(const window_options& o) {
@@ -124,9 +145,17 @@ bool window::save_screenshot(const std::filesystem::path& file) const {
     SDL_RenderSetViewport(renderer_, nullptr);
     auto w = static_cast<int>(view_.window.x), h = static_cast<int>(view_.window.y);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    std::string png;
     bool ok = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) == 0 &&
-              IMG_SavePNG(shot, file.string().c_str()) == 0;
+              encode_png(shot, png);
     if (!ok) log::error("screenshot '" + file.string() + "' not written: " + SDL_GetError());
+    // Written by us, so that a write that fails (a full disk) is known and not taken for success.
+    if (ok) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(png.data(), static_cast<std::streamsize>(png.size()));
+        out.close();
+        ok = !out.fail();
+    }
     SDL_FreeSurface(shot);
     SDL_RenderSetViewport(renderer_, &viewport);
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);

@@ -40,7 +40,7 @@ TEST_F(command_line, bad_arguments_exit_2_with_one_line) {
         {"--frames", "--frames: missing value"},
         {"--frames -3", "--frames: expected a whole number of at least 0"},
         {"--frames abc", "--frames: expected a whole number"},
-        {"--dt 0", "--dt: must be above 0"},
+        {"--dt 0", "--dt: must be at least 0.000001"},
         {"--seconds x", "--seconds: expected a number"},
         {"--scene a --scene-file b", "cannot be used together"},
         {"--frames 1 --seconds 1", "cannot be used together"},
@@ -52,9 +52,27 @@ TEST_F(command_line, bad_arguments_exit_2_with_one_line) {
         {"--headless --scene-file " + path("ok.json") + " --dump " + path("no/such/dir/d.json"), "cannot write the dump"},
         {"--headless --record x.txt", "--record needs a window"},
         {"--realtime", "--realtime paces headless runs"},
+        {"--headless --seconds 1e308", "--seconds: too long to run in frames of 0.0166667 s"},
+        {"--headless --seconds 1e16 --dt 0.001", "--seconds: too long to run in frames of 0.001 s"},
+        {"--headless --dt 1e-300", "--dt: must be at least 0.000001"},
+        {"--headless --seconds nan", "--seconds: expected a number"},
+        {"--headless --seed -1", "--seed: expected a whole number from 0 to 18446744073709551615"},
+        {"--headless --seed 18446744073709551616", "--seed: expected a whole number"},
+        {"--headless --scene-file " + path("ok.json") + " --input " + dir.string(), "is a folder, not a file"},
+        {"--headless --scene-file " + path("ok.json") + " --dump /dev/full", "cannot write the dump"},
+        {"--headless --scene-file " + path("ok.json") + " --profile ''", "--profile: the path is empty"},
+        {"--headless --scene-file " + path("ok.json") + " --profile " + dir.string(), "is a folder, not a file"},
     };
-    for (const auto& c : cases) {
-        auto r = run_game(c.args + " --profile " + path("p.db"));
+    std::vector<case_t> windowed{
+        {"--scene-file " + path("ok.json") + " --frames 2 --screenshot /dev/full", "cannot write the screenshot"},
+        {"--scene-file " + path("ok.json") + " --frames 2 --record /dev/full", "--record: cannot write"},
+    };
+    std::vector<case_t> all(std::begin(cases), std::end(cases));
+    if (std::getenv("DISPLAY")) all.insert(all.end(), windowed.begin(), windowed.end());
+    for (const auto& c : all) {
+        // A case naming its own profile is given no other.
+        const bool own = c.args.find("--profile") != std::string::npos;
+        auto r = run_game(c.args + (own ? "" : " --profile " + path("p.db")));
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << "\n" << r.output;
@@ -118,6 +136,8 @@ TEST(command_line_parse, values_reach_the_options) {
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
     EXPECT_DOUBLE_EQ(*o.dt, 0.01);
     EXPECT_FALSE(help);
+    EXPECT_EQ(app::parse_command_line({"--seed", "18446744073709551615"}, help).seed, UINT64_MAX);
+    EXPECT_EQ(app::parse_command_line({"--seed", "0"}, help).seed, 0u);
 }
 
 }  // namespace

@@ -180,6 +180,31 @@ TEST(input_script_text, names_with_spaces_survive_a_round_trip) {
     EXPECT_EQ(back[0].point, (vec2{0.5f, -1}));
 }
 
+TEST(input_script_text, numbers_that_cannot_be_used_are_refused_with_the_line_named) {
+    struct case_t {
+        const char* line;
+        const char* says;
+    };
+    const case_t cases[] = {
+        {"nan down 1 screen 10 10", "line 2: 'nan' is not a finite number"},
+        {"0 down 1 world inf 0", "line 2: 'inf' is not a finite number"},
+        {"0 move 1 world 0 -nan", "line 2: '-nan' is not a finite number"},
+        {"0 down 1 object hero 1e999 0", "line 2: '1e999' is beyond the range of numbers"},
+        {"0 down 1 world 1e39 0", "line 2: X Y beyond the range of a float"},
+        {"0 down 1e300 screen 1 1", "line 2: expected a whole finger id"},
+        {"0 up 9223372036854775808", "line 2: expected a whole finger id"},
+    };
+    for (const case_t& c : cases) {
+        try {
+            parse_input_script(std::string("0 down 1 screen 1 1\n") + c.line + "\n", "s.txt");
+            ADD_FAILURE() << c.line << " was taken";
+        } catch (const input_script_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(parse_input_script("0 down -3 world -1e38 1e-30\n", "s.txt")[0].finger, -3);
+}
+
 TEST(input_script_text, screen_points_scale_to_the_screen_in_use) {
     world w;
     screen_size::set({1600, 900});
