@@ -31,7 +31,7 @@ int64_t parse_whole(const std::string& flag, const std::string& text, int64_t mi
 std::string usage_text() {
     return "usage: ledgefire [--headless] [--profile PATH] [--scene NAME | --scene-file PATH] [--seed N]\n"
            "                 [--frames N | --seconds S] [--dt S] [--input FILE] [--record FILE]\n"
-           "                 [--dump PATH] [--screenshot PATH] [--help]\n"
+           "                 [--dump PATH] [--screenshot PATH] [--stats] [--help]\n"
            "  --headless        run without a window or sound (60 frames unless --frames/--seconds)\n"
            "  --profile PATH    the profile file (default: $XDG_DATA_HOME/ledgefire/profile.db)\n"
            "  --scene NAME      start in the scene of that name from the build list\n"
@@ -43,7 +43,9 @@ std::string usage_text() {
            "  --input FILE      replay a touch script\n"
            "  --record FILE     write the touches of this session as a touch script\n"
            "  --dump PATH       write the profile and every object as JSON at the end\n"
-           "  --screenshot PATH write a PNG of the last frame\n";
+           "  --screenshot PATH write a PNG of the last frame\n"
+           "  --stats           print the frame times (mean, p50, p99, max, frames over 16.7 ms)\n"
+           "                    at the end, and put them in the dump\n";
 }
 
 run_options parse_command_line(const std::vector<std::string>& args, bool& wants_help) {
@@ -77,6 +79,7 @@ run_options parse_command_line(const std::vector<std::string>& args, bool& wants
         else if (flag == "--record") o.record = value();
         else if (flag == "--dump") o.dump = value();
         else if (flag == "--screenshot") o.screenshot = value();
+        else if (flag == "--stats") o.stats = true;
         else throw usage_error("unknown argument '" + flag + "' (see --help)");
     }
     if (o.scene && o.scene_file) throw usage_error("--scene and --scene-file cannot be used together");

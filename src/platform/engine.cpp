@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "platform/component_registry.h"
 #include "platform/device_input.h"
 #include "platform/display.h"
+#include "platform/frame_stats.h"
 #include "platform/input_recorder.h"
 #include "platform/input_script.h"
 #include "platform/key_bindings.h"
@@ -47,17 +49,25 @@ void load_first_scene(world& w, const run_options& o) {
     throw usage_error("no scene to start: the build list names no existing scene file");
 }
 
+/// One frame of the world, its time (every stage, drawing included) added to `stats` if any.
+void timed_frame(world& w, double dt, frame_stats* stats) {
+    if (!stats) return w.frame(dt);
+    const auto start = std::chrono::steady_clock::now();
+    w.frame(dt);
+    stats->add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
 /// Fixed frames of --dt (1/60 s unless given), as many as --frames or --seconds ask.
-void run_headless(world& w, const run_options& o) {
+void run_headless(world& w, const run_options& o, frame_stats* stats) {
     const double dt = o.dt ? *o.dt : 1.0 / 60.0;
     int64_t frames = default_headless_frames;
     if (o.frames) frames = *o.frames;
     else if (o.seconds) frames = static_cast<int64_t>(std::ceil(*o.seconds / dt - 1e-9));
-    for (int64_t i = 0; i < frames; ++i) w.frame(dt);
+    for (int64_t i = 0; i < frames; ++i) timed_frame(w, dt, stats);
 }
 
 /// Frames of real time (or of --dt) until the window closes or --frames/--seconds are done.
-void run_in_window(world& w, const run_options& o) {
+void run_in_window(world& w, const run_options& o, frame_stats* stats) {
     device_input devices;  // before the window, so SDL's touch and mouse copies stay off
     display screen(w);
     key_bindings keys;
@@ -94,7 +104,7 @@ void run_in_window(world& w, const run_options& o) {
         const double dt = o.dt ? *o.dt : std::chrono::duration<double>(now - last).count();
         last = now;
         elapsed += dt;
-        w.frame(dt);
+        timed_frame(w, dt, stats);
         screen.present();
     }
     if (o.screenshot && !screen.save_screenshot(*o.screenshot))
@@ -138,12 +148,20 @@ int run(const run_options& o, const std::function<void(component_registry&)>& re
         throw usage_error(e.what());
     }
 
-    if (o.headless) run_headless(w, o);
-    else run_in_window(w, o);
+    frame_stats stats;
+    frame_stats* measured = o.stats ? &stats : nullptr;
+    if (o.headless) run_headless(w, o, measured);
+    else run_in_window(w, o, measured);
 
+    nlohmann::json extra = nlohmann::json::object();
+    if (o.stats) {
+        const frame_stats::summary s = stats.summarise();
+        std::printf("ledgefire: %s\n", describe(s).c_str());
+        extra["stats"] = to_json(s);
+    }
     if (o.dump) {
         try {
-            write_dump(w, *o.dump);
+            write_dump(w, *o.dump, extra);
         } catch (const std::exception& e) {
             throw usage_error(e.what());
         }
