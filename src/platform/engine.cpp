@@ -49,12 +49,18 @@ void load_first_scene(world& w, const run_options& o) {
     throw usage_error("no scene to start: the build list names no existing scene file");
 }
 
+using stats_clock = std::chrono::steady_clock;
+
+double milliseconds_since(stats_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(stats_clock::now() - start).count();
+}
+
 /// One frame of the world, its time (every stage, drawing included) added to `stats` if any.
 void timed_frame(world& w, double dt, frame_stats* stats) {
     if (!stats) return w.frame(dt);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = stats_clock::now();
     w.frame(dt);
-    stats->add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    stats->add(milliseconds_since(start));
 }
 
 /// Fixed frames of --dt (1/60 s unless given), as many as --frames or --seconds ask.
@@ -67,7 +73,7 @@ void run_headless(world& w, const run_options& o, frame_stats* stats) {
 }
 
 /// Frames of real time (or of --dt) until the window closes or --frames/--seconds are done.
-void run_in_window(world& w, const run_options& o, frame_stats* stats) {
+void run_in_window(world& w, const run_options& o, frame_stats* stats, stats_clock::time_point run_start) {
     device_input devices;  // before the window, so SDL's touch and mouse copies stay off
     display screen(w);
     key_bindings keys;
@@ -106,6 +112,7 @@ void run_in_window(world& w, const run_options& o, frame_stats* stats) {
         elapsed += dt;
         timed_frame(w, dt, stats);
         screen.present();
+        if (stats && frame == 0) stats->first_frame_shown(milliseconds_since(run_start));
     }
     if (o.screenshot && !screen.save_screenshot(*o.screenshot))
         throw usage_error("cannot write the screenshot '" + o.screenshot->string() + "'");
@@ -114,6 +121,7 @@ void run_in_window(world& w, const run_options& o, frame_stats* stats) {
 }  // namespace
 
 int run(const run_options& o, const std::function<void(component_registry&)>& register_game) {
+    const auto run_start = stats_clock::now();
     // The device outlives the world, whose teardown stops the voices on it.
     std::unique_ptr<audio_device> sound = audio_device::open(!o.headless);
     // So is the profile, which components may still write while the world tears down.
@@ -151,7 +159,7 @@ int run(const run_options& o, const std::function<void(component_registry&)>& re
     frame_stats stats;
     frame_stats* measured = o.stats ? &stats : nullptr;
     if (o.headless) run_headless(w, o, measured);
-    else run_in_window(w, o, measured);
+    else run_in_window(w, o, measured, run_start);
 
     nlohmann::json extra = nlohmann::json::object();
     if (o.stats) {

@@ -16,6 +16,7 @@ double nearest_rank(const std::vector<double>& sorted, double share) {
 
 frame_stats::summary frame_stats::summarise() const {
     summary s;
+    s.first_frame_ms = first_frame_ms_;
     if (times_.empty()) return s;
     std::vector<double> sorted = times_;
     std::sort(sorted.begin(), sorted.end());
@@ -31,16 +32,17 @@ frame_stats::summary frame_stats::summarise() const {
 
 nlohmann::json to_json(const frame_stats::summary& s) {
     return {{"frames", s.frames}, {"mean_ms", s.mean_ms}, {"p50_ms", s.p50_ms},
-            {"p99_ms", s.p99_ms}, {"max_ms", s.max_ms},   {"over_16_7_ms", s.over_budget}};
+            {"p99_ms", s.p99_ms}, {"max_ms", s.max_ms},   {"over_16_7_ms", s.over_budget},
+            {"first_frame_ms", s.first_frame_ms}};
 }
 
 std::string describe(const frame_stats::summary& s) {
-    char line[200];
-    std::snprintf(
-        line, sizeof line,
-        "frames %lld: mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, over 16.7 ms: %lld",
-        static_cast<long long>(s.frames), s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms,
-        static_cast<long long>(s.over_budget));
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "frames %lld: mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, over 16.7 ms: %lld; "
+                  "first frame shown after %.1f ms",
+                  static_cast<long long>(s.frames), s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms,
+                  static_cast<long long>(s.over_budget), s.first_frame_ms);
     return line;
 }
 

@@ -16,17 +16,20 @@ public:
         int64_t frames = 0;
         double mean_ms = 0, p50_ms = 0, p99_ms = 0, max_ms = 0;
         int64_t over_budget = 0;  ///< frames longer than budget_ms
+        double first_frame_ms = 0;  ///< from the start of the run until the first frame was shown
     };
 
     void add(double milliseconds) { times_.push_back(milliseconds); }
+    void first_frame_shown(double milliseconds_since_start) { first_frame_ms_ = milliseconds_since_start; }
     /// Percentiles are nearest-rank: p99 is the time that 99 % of the frames do not exceed.
     summary summarise() const;
 
 private:
     std::vector<double> times_;
+    double first_frame_ms_ = 0;
 };
 
-/// {"frames", "mean_ms", "p50_ms", "p99_ms", "max_ms", "over_16_7_ms"}.
+/// {"frames", "mean_ms", "p50_ms", "p99_ms", "max_ms", "over_16_7_ms", "first_frame_ms"}.
 nlohmann::json to_json(const frame_stats::summary& s);
 /// One line for a person: "frames 600: mean 0.21 ms, p50 0.20 ms, ...".
 std::string describe(const frame_stats::summary& s);

@@ -109,6 +109,12 @@ TEST_F(command_line, stats_prints_the_frame_times_and_puts_them_in_the_dump) {
     EXPECT_LE(stats["p50_ms"].get<double>(), stats["p99_ms"].get<double>());
     EXPECT_LE(stats["p99_ms"].get<double>(), stats["max_ms"].get<double>());
     EXPECT_TRUE(stats.contains("over_16_7_ms"));
+    EXPECT_EQ(stats["first_frame_ms"], 0) << "nothing is shown headless";
+
+    auto shown = run_game("--stats --frames 2 --scene-file " + path("scene.json") + " --profile " + path("p.db") +
+                          " --dump " + path("w.json"));
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_GT(nlohmann::json::parse(std::ifstream(path("w.json")))["stats"]["first_frame_ms"].get<double>(), 0);
 
     auto quiet = run_game("--headless --frames 3 --scene-file " + path("scene.json") + " --profile " + path("p.db") +
                           " --dump " + path("plain.json"));
