@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/animation_player.h"
 #include "platform/camera.h"
 #include "platform/component_registry.h"
+#include "platform/frame_stats.h"
 #include "platform/collider2d.h"
 #include "platform/profile_store.h"
 #include "platform/rigidbody2d.h"
@@ -309,15 +311,33 @@ private:
     }
 };
 
+// Besides the mean, the tail: each frame is timed, and p99, the largest frame and the cost per
+// bot are reported.
 void run(benchmark::State& state, unsigned on) {
-    battle scene(static_cast<int>(state.range(0)), on);
-    for (auto _ : state) scene.frame();
+    const int bots = static_cast<int>(state.range(0));
+    battle scene(bots, on);
+    frame_stats stats;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        scene.frame();
+        stats.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    const frame_stats::summary s = stats.summarise();
+    state.counters["mean_ms"] = s.mean_ms;
+    state.counters["p99_ms"] = s.p99_ms;
+    state.counters["max_ms"] = s.max_ms;
+    state.counters["over_16_7"] = static_cast<double>(s.over_budget);
+    state.counters["us_per_bot"] = 1000 * s.mean_ms / bots;
     state.counters["bullets"] = static_cast<double>(scene.bullets());
     state.counters["pairs"] = static_cast<double>(scene.w.physics().touching_pairs());
 }
 
 void battle_frame(benchmark::State& state) { run(state, everything); }
-BENCHMARK(battle_frame)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(battle_frame)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A minute of battle (3,000 frames of 0.02 s) at 1,000 bots: every frame counts, none is skipped.
+void long_battle(benchmark::State& state) { run(state, everything); }
+BENCHMARK(long_battle)->Arg(1000)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 // Where the time goes: the same battle with one part switched off.
 void without_guns(benchmark::State& state) { run(state, everything & ~guns); }

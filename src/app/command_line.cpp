@@ -71,7 +71,7 @@ run_options runnable(run_options o) {
 std::string usage_text() {
     return "usage: ledgefire [--headless] [--profile PATH] [--scene NAME | --scene-file PATH] [--seed N]\n"
            "                 [--frames N | --seconds S] [--dt S] [--input FILE] [--record FILE]\n"
-           "                 [--dump PATH] [--screenshot PATH] [--realtime] [--help]\n"
+           "                 [--dump PATH] [--screenshot PATH] [--realtime] [--stats] [--help]\n"
            "  --headless        run without a window or sound (60 frames unless --frames/--seconds)\n"
            "  --profile PATH    the profile file (default: $XDG_DATA_HOME/ledgefire/profile.db)\n"
            "  --scene NAME      start in the scene of that name from the build list\n"
@@ -84,7 +84,9 @@ std::string usage_text() {
            "  --record FILE     write the touches of this session as a touch script\n"
            "  --dump PATH       write the profile and every object as JSON at the end\n"
            "  --screenshot PATH write a PNG of the last frame\n"
-           "  --realtime        pace a headless run to the wall clock (frames of --dt at their real rate)\n";
+           "  --realtime        pace a headless run to the wall clock (frames of --dt at their real rate)\n"
+           "  --stats           print the frame times (mean, p50, p99, max, frames over 16.7 ms)\n"
+           "                    at the end, and put them in the dump\n";
 }
 
 run_options parse_command_line(const std::vector<std::string>& args, bool& wants_help) {
@@ -121,6 +123,7 @@ run_options parse_command_line(const std::vector<std::string>& args, bool& wants
         else if (flag == "--dump") o.dump = value();
         else if (flag == "--screenshot") o.screenshot = value();
         else if (flag == "--realtime") o.realtime = true;
+        else if (flag == "--stats") o.stats = true;
         else throw usage_error("unknown argument '" + flag + "' (see --help)");
     }
     if (o.scene && o.scene_file) throw usage_error("--scene and --scene-file cannot be used together");

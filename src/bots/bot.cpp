@@ -103,13 +103,30 @@ routine bot::switchtarget() {
     } while (is_active_and_enabled());
 }
 
-// One push per frame; it goes on while the stair sensor touches the stair chosen.
+void bot::climb(float speed_this) {
+    // Every decision on the stair pushes at once; one chain keeps pushing once per frame.
+    if (climbing && climb_speed == speed_this) {
+        push(speed_this);
+        return;
+    }
+    start_routine(stepgoing(speed_this));
+}
+
+void bot::push(float speed_this) {
+    rb->set_velocity({rb->velocity().x, speed_this});
+    col->set_trigger(true);
+}
+
+// One push per frame; it goes on while the stair sensor touches the stair chosen, until a
+// decision for the other way starts a chain of its own.
 routine bot::stepgoing(float speed_this) {
+    const uint32_t chain = ++climb_chain;
+    climb_speed = speed_this;
     do {
         climbing = true;
-        rb->set_velocity({rb->velocity().x, speed_this});
-        col->set_trigger(true);
+        push(speed_this);
         co_await end_of_frame();
+        if (chain != climb_chain) co_return;
         climbing = mystep && curstep == mystep && is_active_and_enabled();
     } while (climbing);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The controller of a computer-driven fighter (enemy or hired teammate): picks whom to follow,
 // walks to that fighter or to a stair, climbs stairs, faces its target and gives way to the hero.
+#include <cstdint>
 #include <vector>
 
 #include "bots/bottofone.h"
@@ -87,6 +88,9 @@ public:
     routine switchtarget();
     /// Holds the vertical velocity `speed_this` while the stair sensor touches the chosen stair.
     routine stepgoing(float speed_this);
+    /// The route decision's climb: a push now, and a `stepgoing` chain unless one already
+    /// climbs at this speed.
+    void climb(float speed_this);
 
 private:
     /// Turns the model toward `Player`; left as it is at the same x.
@@ -95,12 +99,16 @@ private:
     /// The point walk or the chase, by at most `speed`.
     void walk();
     void play_walk();
+    void push(float speed_this);
     /// The default clip (the walk) is the one playing.
     bool walk_playing() const;
 
     ref<combat::hp> health;
     /// A stair climb is under way (until the stair is lost or the controller stops).
     bool climbing = false;
+    /// The speed of the chain under way, and its number: an older chain ends at its next push.
+    float climb_speed = 0;
+    uint32_t climb_chain = 0;
 };
 
 }  // namespace lf::bots

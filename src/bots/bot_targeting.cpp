@@ -37,7 +37,7 @@ void apply_stair(bot& b, float climb_speed) {
     if (b.mystep != b.curstep) {
         b.target = {b.mystep->position().x, b.object().position().y};
     } else {
-        b.start_routine(b.stepgoing(climb_speed));
+        b.climb(climb_speed);
         b.target = {};
     }
     b.stoppingdistance = 0;

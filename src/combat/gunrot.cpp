@@ -77,25 +77,30 @@ void gunrot::late_update() {
 
 routine gunrot::enemyfind() {
     for (;;) {
-        // Every bot searches every fighter: keep the per-candidate work to a lookup and a distance.
+        // The nearest opponent counts only within reach, so only the fighters near enough are
+        // looked at; of equally near ones the first in the tag's order wins, as a walk over
+        // every fighter would have it.
         Player = nullptr;
         const vec2 here = object().position().xy();
         const game_object* self = owner.get();
         float nearest = 0;
+        uint32_t nearest_rank = 0;
         hp* nearest_health = nullptr;
-        world::current().for_each_with_tag(hero_name, [&](game_object* candidate) {
+        const tag_grid& fighters = world::current().grid_of_tag(hero_name);
+        fighters.visit_near(here, search_reach, [&](game_object* candidate, vec2 at, uint32_t rank) {
             if (candidate == self || candidate->name() == hero_name) return;
-            const float d = distance(candidate->position().xy(), here);
-            if (Player && !(d < nearest)) return;  // no nearer, whichever side it is on
+            const float d = distance(at, here);
+            if (!(d < search_reach)) return;
+            if (Player && (d > nearest || (d == nearest && rank > nearest_rank))) return;
             hp& side = *candidate->get_component<hp>();
             const bool opposes = playerteammate ? !side.playerteammate : !side.AI || side.playerteammate;
             if (!opposes) return;
             Player = candidate;
             nearest = d;
+            nearest_rank = rank;
             nearest_health = &side;
         });
-        const bool keep = Player && nearest_health->is_active_and_enabled() && nearest < search_reach;
-        if (!keep) Player = find_hero();
+        if (!Player || !nearest_health->is_active_and_enabled()) Player = find_hero();
         co_await seconds(search_period);
     }
 }

@@ -54,18 +54,21 @@ bool audio_device::open_mixer() {
     int rate = 44100, channels = 2;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
-    for (const sound_kind kind : all_sound_kinds) {
-        const std::vector<uint8_t> wav = encode_wav(synthesize(kind, rate));
-        chunks_[size_t(kind)].reset(
-            Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1));
-        if (!chunks_[size_t(kind)]) {
-            const std::string error = SDL_GetError();
-            close_mixer();
-            SDL_SetError("%s", error.c_str());
-            return false;
-        }
-    }
+    for (const sound_kind kind : all_sound_kinds)
+        synthesised_[size_t(kind)] =
+            std::async(std::launch::async, [kind, rate] { return encode_wav(synthesize(kind, rate)); });
     return true;
+}
+
+Mix_Chunk* audio_device::chunk(sound_kind kind) {
+    auto& loaded = chunks_[size_t(kind)];
+    auto& wav = synthesised_[size_t(kind)];
+    if (!loaded && wav.valid()) {
+        const std::vector<uint8_t> data = wav.get();
+        loaded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), int(data.size())), 1));
+        if (!loaded) log::error(std::string("audio: a clip does not load (") + SDL_GetError() + ")");
+    }
+    return loaded.get();
 }
 
 void audio_device::close_mixer() {
@@ -81,7 +84,8 @@ int audio_device::play(sound_kind kind, float volume, bool loop) {
     if (index == channel_count) return -1;
     if (!silent_) {
         Mix_Volume(index, mix_volume(volume));
-        if (Mix_PlayChannel(index, chunks_[size_t(kind)].get(), loop ? -1 : 0) < 0) return -1;
+        Mix_Chunk* clip = chunk(kind);
+        if (!clip || Mix_PlayChannel(index, clip, loop ? -1 : 0) < 0) return -1;
     }
     channel& c = channels_[index];
     c.generation = c.generation % max_generation + 1;

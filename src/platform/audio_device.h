@@ -3,7 +3,10 @@
 // sound (headless runs, no audio device). A silent device still keeps time, so code that waits
 // for a sound to end behaves the same with or without sound.
 #include <array>
+#include <cstdint>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "platform/audio_synth.h"
 
@@ -53,10 +56,14 @@ private:
     /// The channel a voice plays on, or -1 if the voice is not the channel's current one.
     int channel_of(int voice) const;
     bool channel_playing(int index) const;
+    /// The clip of `kind`, loaded into the mixer on its first play.
+    Mix_Chunk* chunk(sound_kind kind);
 
     bool silent_;
     std::array<channel, channel_count> channels_{};
     std::array<std::unique_ptr<Mix_Chunk, chunk_free>, all_sound_kinds.size()> chunks_;
+    /// Each clip's WAV, synthesised beside the game's start (a few frames' work) until it plays.
+    std::array<std::future<std::vector<uint8_t>>, all_sound_kinds.size()> synthesised_;
 };
 
 }  // namespace lf

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/component_registry.h"
 #include "platform/device_input.h"
 #include "platform/display.h"
+#include "platform/frame_stats.h"
 #include "platform/input_recorder.h"
 #include "platform/input_script.h"
 #include "platform/key_bindings.h"
@@ -48,10 +50,24 @@ void load_first_scene(world& w, const run_options& o) {
     throw usage_error("no scene to start: the build list names no existing scene file");
 }
 
+using stats_clock = std::chrono::steady_clock;
+
+double milliseconds_since(stats_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(stats_clock::now() - start).count();
+}
+
+/// One frame of the world, its time (every stage, drawing included) added to `stats` if any.
+void timed_frame(world& w, double dt, frame_stats* stats) {
+    if (!stats) return w.frame(dt);
+    const auto start = stats_clock::now();
+    w.frame(dt);
+    stats->add(milliseconds_since(start));
+}
+
 /// Fixed frames of --dt (1/60 s unless given), as many as --frames or --seconds ask; with
 /// --realtime frame i starts no earlier than i * dt after the first (a late frame is not repeated
 /// or skipped, the next ones just start at once).
-void run_headless(world& w, const run_options& o) {
+void run_headless(world& w, const run_options& o, frame_stats* stats) {
     const double dt = o.dt ? *o.dt : 1.0 / 60.0;
     int64_t frames = default_headless_frames;
     if (o.frames) frames = *o.frames;
@@ -60,12 +76,12 @@ void run_headless(world& w, const run_options& o) {
     for (int64_t i = 0; i < frames; ++i) {
         if (o.realtime)
             std::this_thread::sleep_until(begin + std::chrono::duration<double>(static_cast<double>(i) * dt));
-        w.frame(dt);
+        timed_frame(w, dt, stats);
     }
 }
 
 /// Frames of real time (or of --dt) until the window closes or --frames/--seconds are done.
-void run_in_window(world& w, const run_options& o) {
+void run_in_window(world& w, const run_options& o, frame_stats* stats, stats_clock::time_point run_start) {
     device_input devices;  // before the window, so SDL's touch and mouse copies stay off
     display screen(w);
     key_bindings keys;
@@ -102,8 +118,9 @@ void run_in_window(world& w, const run_options& o) {
         const double dt = o.dt ? *o.dt : std::chrono::duration<double>(now - last).count();
         last = now;
         elapsed += dt;
-        w.frame(dt);
+        timed_frame(w, dt, stats);
         screen.present();
+        if (stats && frame == 0) stats->first_frame_shown(milliseconds_since(run_start));
     }
     if (recorder && recorder->failed())
         throw usage_error("--record: '" + o.record->string() + "' could not be written to the end");
@@ -114,6 +131,7 @@ void run_in_window(world& w, const run_options& o) {
 }  // namespace
 
 int run(const run_options& o, const std::function<void(component_registry&)>& register_game) {
+    const auto run_start = stats_clock::now();
     // The device outlives the world, whose teardown stops the voices on it.
     std::unique_ptr<audio_device> sound = audio_device::open(!o.headless);
     // So is the profile, which components may still write while the world tears down.
@@ -148,12 +166,20 @@ int run(const run_options& o, const std::function<void(component_registry&)>& re
         throw usage_error(e.what());
     }
 
-    if (o.headless) run_headless(w, o);
-    else run_in_window(w, o);
+    frame_stats stats;
+    frame_stats* measured = o.stats ? &stats : nullptr;
+    if (o.headless) run_headless(w, o, measured);
+    else run_in_window(w, o, measured, run_start);
 
+    nlohmann::json extra = nlohmann::json::object();
+    if (o.stats) {
+        const frame_stats::summary s = stats.summarise();
+        std::printf("ledgefire: %s\n", describe(s).c_str());
+        extra["stats"] = to_json(s);
+    }
     if (o.dump) {
         try {
-            write_dump(w, *o.dump);
+            write_dump(w, *o.dump, extra);
         } catch (const std::exception& e) {
             throw usage_error(e.what());
         }

@@ -24,6 +24,8 @@ struct run_options {
     std::optional<double> seconds;
     std::optional<double> dt;
     std::optional<std::filesystem::path> input, record, dump, screenshot;
+    /// Frame times are measured, printed at the end and put in the dump.
+    bool stats = false;
 };
 
 /// A bad argument or file: the one-line message says what; the program exits with status 2.

@@ -65,6 +65,7 @@ void game_object::set_parent(game_object* parent, bool keep_world) {
         std::erase_if(old->children_, [this](const object_ref& r) { return r.get() == this; });
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
+    world_.object_moved(*this);
     if (keep_world) {
         set_position(pos);
         set_rotation(rot);
@@ -80,6 +81,11 @@ std::string game_object::path() const {
 
 // Setting a transform to what it already is changes nothing: bodies and colliders that follow
 // the transform are rebuilt only on real changes.
+void game_object::touch_transform() {
+    ++transform_version_;
+    world_.object_moved(*this);
+}
+
 void game_object::set_local_position(vec3 p) {
     if (p == local_position_) return;
     local_position_ = p;

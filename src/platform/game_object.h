@@ -118,7 +118,7 @@ private:
         std::is_final_v<T> && std::is_same_v<decltype(&T::type_key), const void* (T::*)() const>;
 
     void refresh_active(bool parent_active);
-    void touch_transform() { ++transform_version_; }
+    void touch_transform();
 
     world& world_;
     object_id id_;
@@ -137,6 +137,7 @@ private:
     quat local_rotation_;
     bool euler_exact_ = true;
     uint32_t transform_version_ = 0;
+    uint64_t* tag_changes_ = nullptr;  // the world's change count of this object's tag
 };
 
 template <class T>

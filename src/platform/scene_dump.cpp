@@ -64,10 +64,12 @@ nlohmann::json dump_world(world& w) {
     return {{"scene", scene}, {"profile", profile}, {"objects", objects}};
 }
 
-void write_dump(world& w, const std::filesystem::path& file) {
+void write_dump(world& w, const std::filesystem::path& file, const nlohmann::json& extra) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write the dump to '" + file.string() + "'");
-    out << dump_world(w).dump(2) << '\n';
+    nlohmann::json dump = dump_world(w);
+    dump.update(extra);
+    out << dump.dump(2) << '\n';
     out.close();  // a full disk shows only when the last bytes go out
     if (!out) throw std::runtime_error("cannot write the dump to '" + file.string() + "'");
 }

@@ -88,9 +88,7 @@ bool texture_cache::rasterise(texture& t, float scale) {
     // give the width and let the height follow.
     bool first = !t.sdl;
     int width = first ? 0 : std::max(1, static_cast<int>(std::lround(t.pixels.x * scale)));
-    SDL_RWops* data = SDL_RWFromConstMem(t.svg.data(), static_cast<int>(t.svg.size()));
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(data, width, 0);
-    SDL_RWclose(data);
+    SDL_Surface* s = rasters_.rasterise(t.svg, width);
     if (!s) return false;
     if (first) t.pixels = {static_cast<float>(s->w), static_cast<float>(s->h)};
     SDL_Texture* made = to_texture(renderer_, s);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/math.h"
+#include "platform/sprite_cache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,7 +32,9 @@ float raster_step(float need, float largest);
 
 class texture_cache {
 public:
-    explicit texture_cache(SDL_Renderer* r) : renderer_(r) {}
+    /// Rasterised SVG sprites are kept in `cache_folder` between runs (none: an empty path).
+    explicit texture_cache(SDL_Renderer* r, std::filesystem::path cache_folder = sprite_cache::default_folder())
+        : renderer_(r), rasters_(std::move(cache_folder)) {}
     ~texture_cache();
     texture_cache(const texture_cache&) = delete;
     texture_cache& operator=(const texture_cache&) = delete;
@@ -43,8 +46,10 @@ public:
     void fit(texture& t, float need);
     /// After each frame: shrinks SVG pictures that have been drawn small for a second.
     void end_frame();
-    /// SVG rasterisations done so far (the first load included).
+    /// SVG rasterisations done so far (the first load included), and how many of them came
+    /// from the sprite cache on disk.
     int rasterisations() const { return rasterisations_; }
+    int cached_rasterisations() const { return rasters_.hits(); }
 
     /// Frames a picture is drawn at under half its raster scale before it shrinks.
     static constexpr int shrink_after = 60;
@@ -54,6 +59,7 @@ private:
     std::unique_ptr<texture> load(const std::string& path);
 
     SDL_Renderer* renderer_;
+    sprite_cache rasters_;
     std::unordered_map<std::string, std::unique_ptr<texture>> textures_;  // null: does not load
     int rasterisations_ = 0;
 };

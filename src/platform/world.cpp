@@ -64,7 +64,7 @@ game_object& world::create(std::string name, game_object* parent) {
     o.serial_ = next_serial_++;
     o.active_in_hierarchy_ = true;
     index_insert(by_name_, o.name_, &o);
-    index_insert(by_tag_, o.tag_, &o);
+    join_tag(o);
     if (parent) o.set_parent(parent, false);
     return o;
 }
@@ -138,7 +138,30 @@ void world::object_renamed(game_object& o, const std::string& old_name) {
 
 void world::object_retagged(game_object& o, const std::string& old_tag) {
     index_erase(by_tag_, old_tag, &o);
+    ++*o.tag_changes_;
+    join_tag(o);
+}
+
+void world::join_tag(game_object& o) {
     index_insert(by_tag_, o.tag_, &o);
+    o.tag_changes_ = &tag_changes_[o.tag_];  // a map's values stay where they are
+    ++*o.tag_changes_;
+}
+
+const tag_grid& world::grid_of_tag(std::string_view tag) {
+    const std::string key(tag);
+    const uint64_t changes = tag_changes_[key];
+    kept_grid& kept = grids_[key];
+    if (kept.built && kept.changes == changes && (!kept.parented || kept.moves == moves_)) return kept.grid;
+    gathered_.clear();
+    for_each_with_tag(tag, [&](game_object* o) { gathered_.push_back(o); });
+    // A child moves with its ancestors, whose changes its tag does not count.
+    kept.parented = std::any_of(gathered_.begin(), gathered_.end(), [](game_object* o) { return o->parent(); });
+    kept.grid.build(gathered_);
+    kept.built = true;
+    kept.changes = changes;
+    kept.moves = moves_;
+    return kept.grid;
 }
 
 void world::remove_service(world_service& s) { std::erase(services_, &s); }
@@ -194,6 +217,7 @@ void world::end_life(component& c) {
 }
 
 void world::activation_changed(game_object& o, bool now_active) {
+    ++*o.tag_changes_;
     if (now_active) {
         for (size_t i = 0; i < o.components_.size() && o.active_in_hierarchy(); ++i)
             begin_life(*o.components_[i]);
@@ -335,6 +359,7 @@ void world::free_object(game_object& o) {
         if (game_object* c = child.get()) c->parent_ = nullptr;  // freed later in this pass
     index_erase(by_name_, o.name_, &o);
     index_erase(by_tag_, o.tag_, &o);
+    ++*o.tag_changes_;
     slot& s = slots_[o.id_.index];
     ++s.generation;
     if (s.generation == 0) s.generation = 1;

@@ -13,6 +13,7 @@
 #include "platform/game_object.h"
 #include "platform/input_state.h"
 #include "platform/routine_scheduler.h"
+#include "platform/tag_grid.h"
 
 namespace lf {
 
@@ -78,6 +79,9 @@ public:
         for (game_object* o : it->second)
             if (o->active_in_hierarchy()) visit(o);
     }
+    /// The active objects with `tag` by where they stand, for searches near a point. Built again
+    /// only when one of them has moved, changed tag or activity, or was destroyed since.
+    const tag_grid& grid_of_tag(std::string_view tag);
     /// Every live object in creation order (for the dump and tools).
     std::vector<game_object*> all_objects() const;
 
@@ -114,6 +118,11 @@ public:
     void component_enabled_changed(component& c);
     void object_renamed(game_object& o, const std::string& old_name);
     void object_retagged(game_object& o, const std::string& old_tag);
+    /// Any change of `o`'s transform or place in the hierarchy, for the grids of tags.
+    void object_moved(game_object& o) {
+        ++*o.tag_changes_;
+        ++moves_;
+    }
     /// Destroys every object not kept across loads, now (between frames).
     void clear_scene();
     /// Carries out pending destroys now.
@@ -139,6 +148,18 @@ private:
     std::vector<uint32_t> free_slots_;
     uint64_t next_serial_ = 1;
     index_map by_name_, by_tag_;
+    /// Per tag, a count of changes to its objects' membership, activity and transforms; and a
+    /// count of every transform change (the grid of a tag with a child object follows that).
+    std::unordered_map<std::string, uint64_t> tag_changes_;
+    uint64_t moves_ = 0;
+    struct kept_grid {
+        tag_grid grid;
+        bool built = false, parented = false;
+        uint64_t changes = 0, moves = 0;
+    };
+    std::unordered_map<std::string, kept_grid> grids_;
+    std::vector<game_object*> gathered_;
+    void join_tag(game_object& o);
     std::vector<component*> updates_, fixed_updates_, late_updates_, pending_starts_;
     bool lists_dirty_ = false;
     std::vector<object_ref> destroy_queue_;

@@ -128,6 +128,33 @@ TEST_F(command_line, headless_run_dumps_profile_and_objects) {
     EXPECT_EQ(cam["fields"]["view_size"], 4.0);
 }
 
+TEST_F(command_line, stats_prints_the_frame_times_and_puts_them_in_the_dump) {
+    std::ofstream(path("scene.json")) << R"({"objects": [{"name": "cam", "components": [{"type": "camera"}]}]})";
+    auto r = run_game("--headless --stats --frames 30 --scene-file " + path("scene.json") + " --profile " +
+                      path("p.db") + " --dump " + path("d.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("frames 30: mean "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(", over 16.7 ms: "), std::string::npos) << r.output;
+    auto stats = nlohmann::json::parse(std::ifstream(path("d.json")))["stats"];
+    EXPECT_EQ(stats["frames"], 30);
+    EXPECT_GT(stats["max_ms"].get<double>(), 0);
+    EXPECT_LE(stats["p50_ms"].get<double>(), stats["p99_ms"].get<double>());
+    EXPECT_LE(stats["p99_ms"].get<double>(), stats["max_ms"].get<double>());
+    EXPECT_TRUE(stats.contains("over_16_7_ms"));
+    EXPECT_EQ(stats["first_frame_ms"], 0) << "nothing is shown headless";
+
+    auto shown = run_game("--stats --frames 2 --scene-file " + path("scene.json") + " --profile " + path("p.db") +
+                          " --dump " + path("w.json"));
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_GT(nlohmann::json::parse(std::ifstream(path("w.json")))["stats"]["first_frame_ms"].get<double>(), 0);
+
+    auto quiet = run_game("--headless --frames 3 --scene-file " + path("scene.json") + " --profile " + path("p.db") +
+                          " --dump " + path("plain.json"));
+    ASSERT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("frames 3:"), std::string::npos) << "only when asked";
+    EXPECT_FALSE(nlohmann::json::parse(std::ifstream(path("plain.json"))).contains("stats"));
+}
+
 TEST(command_line_parse, values_reach_the_options) {
     bool help = false;
     auto o = app::parse_command_line({"--headless", "--seed", "42", "--seconds", "2.5", "--dt", "0.01"}, help);

@@ -200,6 +200,37 @@ INSTANTIATE_TEST_SUITE_P(ways, stair_climb,
                          ::testing::Values(climb_case{"up", true}, climb_case{"down", false}),
                          case_name<climb_case>);
 
+// A teammate decides in every physics step and a smart enemy every 0.5 s; each decision on the
+// stair pushes, but one chain of pushes runs however many decisions come.
+struct one_chain_case {
+    const char* name;
+    bool teammate;
+};
+
+class one_climb : public targeting, public ::testing::WithParamInterface<one_chain_case> {};
+
+TEST_P(one_climb, decisions_on_the_stair_keep_one_climb_going) {
+    const bool teammate = GetParam().teammate;
+    put_hero_on(2, 0);
+    bot_floor(1);
+    low_stair("steps 1-2", 0, lower_top + 60);  // long enough for many decisions
+    bots::bot& b = bot_after_settling({.at = standing(0, lower_top), .teammate = teammate,
+                                       .smart = !teammate, .speed = 0.1f});
+    const size_t before = w.routines().live_count();
+    const float climb = b.speed + 3;
+    ASSERT_TRUE(run_until([&] { return probe_of(b).seen.y == climb; }, 60));
+    for (int frame = 0; frame < 150; ++frame) {
+        ASSERT_TRUE(b.curstep) << "still on the stair at frame " << frame;
+        EXPECT_LE(w.routines().live_count(), before + 1) << "frame " << frame;
+        EXPECT_FLOAT_EQ(probe_of(b).seen.y, climb);
+        frames();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(sides, one_climb,
+                         ::testing::Values(one_chain_case{"teammate", true}, one_chain_case{"smart_enemy", false}),
+                         case_name<one_chain_case>);
+
 TEST_F(targeting, a_teammate_walking_to_a_stair_stops_once_the_gap_is_below_1) {
     put_hero_on(2, 0);
     bot_floor(1);

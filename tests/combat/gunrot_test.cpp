@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,108 @@ TEST_F(aiming, the_search_repeats_every_half_second) {
     run_for(0.5);
     EXPECT_EQ(g.Player.get(), &mate.object());
 }
+
+// The search looks only at fighters near the gun; what it picks must be what a walk over every
+// fighter picks. Fighters stand on a half-unit lattice, so equal distances and distances of
+// exactly 6 come up often; between searches they move, sleep, lose and regain their tag, change
+// side and health, and some ride on a group object that moves as a whole.
+struct walk_case {
+    const char* name;
+    bool grouped;  ///< some fighters ride on a group object
+};
+
+class search_against_walk : public aiming, public ::testing::WithParamInterface<walk_case> {
+protected:
+    /// The search as a walk over every fighter in the tag's order.
+    game_object* walk_search(const combat::gunrot& g) {
+        game_object* best = nullptr;
+        float nearest = 0;
+        const vec2 here = g.object().position().xy();
+        for (game_object* c : w.find_all_with_tag("Player")) {
+            if (c == g.owner.get() || c->name() == "Player") continue;
+            const combat::hp& side = *c->get_component<combat::hp>();
+            if (!(g.playerteammate ? !side.playerteammate : !side.AI || side.playerteammate)) continue;
+            const float d = distance(c->position().xy(), here);
+            if (!best || d < nearest) {
+                best = c;
+                nearest = d;
+            }
+        }
+        const bool keep = best && best->get_component<combat::hp>()->is_active_and_enabled() && nearest < 6;
+        return keep ? best : w.find("Player");
+    }
+
+    std::mt19937 random{20261224};
+    vec3 lattice_point(float half_width) {
+        const int steps = static_cast<int>(2 * half_width);
+        std::uniform_int_distribution<int> half_units(-steps, steps);
+        return {static_cast<float>(half_units(random)) / 2, static_cast<float>(half_units(random)) / 2, 0};
+    }
+    bool chance(double p) { return std::bernoulli_distribution(p)(random); }
+};
+
+TEST_P(search_against_walk, picks_what_a_walk_over_every_fighter_picks) {
+    const bool grouped = GetParam().grouped;
+    make_hero().health->object().set_position({0, 0, 0});
+    game_object& group = w.create("group");
+    std::vector<combat::hp*> fighters;
+    for (int i = 0; i < 80; ++i) {
+        const vec3 at = lattice_point(10);
+        combat::hp& f = make_fighter("bot" + std::to_string(i), {at.x, at.y}, true, chance(0.4));
+        if (grouped && i % 8 == 0) f.object().set_parent(&group);
+        fighters.push_back(&f);
+    }
+    std::vector<combat::gunrot*> guns;
+    for (int i = 0; i < 24; ++i) {
+        combat::hp& owner = *fighters[static_cast<size_t>(i) * 3];
+        game_object& gun = asleep("gun", &owner.object());
+        gun.set_local_position({0.5f, 0.25f, 0});
+        auto& g = gun.add_component<combat::gunrot>();
+        g.AI = true;
+        g.bot_controller = &w.create("controller");
+        g.owner = &owner.object();
+        g.charactermodel = &w.create("model", &owner.object());
+        g.playerteammate = owner.playerteammate;
+        gun.set_active(true);
+        guns.push_back(&g);
+    }
+    std::uniform_int_distribution<size_t> any_fighter(0, fighters.size() - 1);
+    int disagreements = 0, fallbacks = 0, picks = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (combat::gunrot* g : guns) {
+            // A change or two between any two searches: a grid kept from before must not serve.
+            for (int change = 0; change < 2; ++change) {
+                game_object& f = fighters[any_fighter(random)]->object();
+                combat::hp& h = *f.get_component<combat::hp>();
+                switch (std::uniform_int_distribution<int>(0, 6)(random)) {
+                    case 0: f.set_position(lattice_point(10)); break;
+                    case 1: f.set_active(!f.active_self()); break;
+                    case 2: f.set_tag(f.tag() == "Player" ? "Untagged" : "Player"); break;
+                    case 3: h.set_enabled(!h.enabled()); break;
+                    case 4: h.playerteammate = !h.playerteammate; break;
+                    case 5: group.set_position(lattice_point(2)); break;
+                    default: break;  // nothing: the grid of the last search serves again
+                }
+            }
+            if (!g->object().active_in_hierarchy()) continue;  // its owner sleeps: no search
+            g->object().set_active(false);
+            g->object().set_active(true);  // searches at once
+            game_object* expected = walk_search(*g);
+            if (g->Player.get() != expected) ++disagreements;
+            (expected == w.find("Player") ? fallbacks : picks)++;
+        }
+        run_for(0.6);  // the timed searches, with nothing changed in between
+        for (combat::gunrot* g : guns)
+            if (g->object().active_in_hierarchy() && g->Player.get() != walk_search(*g)) ++disagreements;
+    }
+    EXPECT_EQ(disagreements, 0);
+    EXPECT_GT(picks, 200) << "the cases must include many opponents picked";
+    EXPECT_GT(fallbacks, 200) << "and many falls back to the hero";
+}
+
+INSTANTIATE_TEST_SUITE_P(layouts, search_against_walk,
+                         ::testing::Values(walk_case{"all_at_the_root", false}, walk_case{"some_grouped", true}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // Facing ------------------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +267,24 @@ TEST(mixer_audio_device, a_one_shot_ends_by_itself) {
     const int next = device->play(sound_kind::click, 1, false);
     EXPECT_TRUE(device->is_playing(next));
     EXPECT_FALSE(device->is_playing(voice));
+}
+
+// SDL_mixer and its decoders are loaded only by a device that sounds.
+TEST(mixer_audio_device, the_mixer_library_is_loaded_only_when_sound_is_wanted) {
+    auto loaded = [] {
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (library) dlclose(library);
+        return library != nullptr;
+    };
+    ASSERT_FALSE(loaded()) << "not at start";
+    lf::audio_device::open(false);
+    EXPECT_FALSE(loaded()) << "nor by a silent device";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto device = lf::audio_device::open(true);
+    ASSERT_FALSE(device->silent());
+    EXPECT_TRUE(loaded()) << "but by a sounding one";
+    const int voice = device->play(sound_kind::shot, 1, false);
+    EXPECT_TRUE(device->is_playing(voice)) << "which plays through it";
 }
 
 TEST(mixer_audio_device, falls_back_to_silence_with_one_error_line) {
