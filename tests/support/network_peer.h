@@ -21,13 +21,20 @@
 
 namespace lf::testing {
 
-/// A UDP port on 127.0.0.1 that nothing uses right now.
-inline uint16_t free_udp_port() {
-    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+/// 127.0.0.1:port as the socket calls take it.
+inline sockaddr_in loopback(uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    a.sin_port = htons(port);
+    return a;
+}
+
+/// A UDP port on 127.0.0.1 that nothing uses right now.
+inline uint16_t free_udp_port() {
+    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = loopback(0);
+    ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(s);
@@ -37,11 +44,8 @@ inline uint16_t free_udp_port() {
 /// Whether a fresh UDP socket can bind 127.0.0.1:port.
 inline bool udp_port_free(uint16_t port) {
     int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    sockaddr_in a = loopback(port);
+    const bool ok = ::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     ::close(s);
     return ok;
 }
@@ -68,11 +72,8 @@ inline std::vector<std::string> udp_addresses_bound_to(uint16_t port) {
 /// Sends one datagram from a fresh socket to 127.0.0.1:port.
 inline void send_datagram(uint16_t port, const std::vector<uint8_t>& bytes) {
     int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    ::sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    sockaddr_in a = loopback(port);
+    ::sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
     ::close(s);
 }
 
