@@ -75,9 +75,11 @@ TEST_F(menu_flow, a_level_up_in_the_menu_shows_the_reward_and_a_rank_case) {
     EXPECT_EQ(d["profile"]["rankchest"], 1);
     EXPECT_EQ(label_of(d, "reward/sum"), "90");
     EXPECT_EQ(label_of(d, "rank cases/count"), "X1");
-    d = play("menu", 0.5, "0.2 down 1 object reward/ok\n0.3 up 1\n");
-    for (const json& o : d["objects"])
-        if (o["path"] == "reward") EXPECT_FALSE(o["active"]);
+    EXPECT_EQ(object_of(d, "reward")["active"], true);
+    prefill({{"exp", 4100}});  // the next level, this time closed with its OK button
+    d = play("menu", 0.5, "0.2 down 1 object ok\n0.3 up 1\n");
+    EXPECT_EQ(d["profile"]["level"], 3);
+    EXPECT_EQ(object_of(d, "reward")["active"], false);
 }
 
 }  // namespace
