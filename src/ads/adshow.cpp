@@ -2,6 +2,7 @@
 
 #include "core/profile_keys.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/profile_store.h"
 #include "platform/world.h"
 #include "shop/shown.h"
@@ -25,7 +26,8 @@ void adshow::awake() {
 
 void adshow::on_pointer_down(const pointer_event&) {
     // A retry under way already asks once a frame; a second one would ask twice.
-    if (retrying_) return;
+    if (retrying_)
+        return log::debug("advertisement: still waiting for one; the press asks nothing more");
     shop::set_shown(loading, true);
     // One press, one advertisement: retry only when this press showed none.
     if (load_and_show()) return;

@@ -139,6 +139,26 @@ TEST_F(adshow_test, while_it_shows_the_game_sees_no_finger) {
     EXPECT_TRUE(standin().showing()) << "a touch away from the close button does not close it";
 }
 
+TEST_F(adshow_test, the_finger_that_asked_for_it_does_not_close_it_where_the_close_button_shows) {
+    ads::adshow& a = button(0, 2);
+    press_button();
+    ASSERT_TRUE(standin().showing());
+    const vec2 close_at = w.find("ad close")->position().xy();
+    run_for(2.1);
+    ASSERT_FALSE(standin().showing());
+    a.object().set_position({close_at.x, close_at.y, 0});  // the button under the close button
+
+    finger(1, close_at);
+    frames(10);
+    EXPECT_TRUE(standin().showing()) << "the press that asked for it is no press on it";
+    lift(1);
+    frames(1);
+    finger(1, close_at);
+    frames(1);
+    EXPECT_FALSE(standin().showing()) << "a new press on the close button ends it";
+    EXPECT_EQ(profile.read("adchest"), 1) << "from the first, watched one only";
+}
+
 // Without a network nothing fills: the indicator stays and one load is asked each frame, no
 // more, also when the button is pressed again; leaving the scene ends the asking.
 TEST_F(adshow_test, with_no_fill_the_indicator_stays_and_one_load_is_asked_each_frame) {
