@@ -38,6 +38,10 @@ void show(const object_ref& o, bool shown) {
     o->set_active(shown);
 }
 
+/// The ammunition text of a gun with shots left, and of an empty one.
+constexpr color shots_left_color{1, 1, 1, 1};
+constexpr color empty_color{0.95f, 0.3f, 0.25f, 1};
+
 }  // namespace
 
 void shooting::describe(field_visitor& v) {
@@ -88,6 +92,7 @@ void shooting::update() {
     show(fillbullet, bullet_count > 0);
     if (bullet_count > maxbullets) maxbullets = bullet_count;
     show_ammunition();
+    click_when_dry();
     if (two_stage())
         two_stage_trigger();
     else
@@ -118,6 +123,14 @@ void shooting::keep_target() {
 void shooting::show_ammunition() {
     bulletslider->set_value(bullet_count / maxbullets);
     bullet_text->set_text(to_text(bullet_count) + " / " + to_text(maxbullets));
+    bullet_text->set_color(bullet_count > 0 ? shots_left_color : empty_color);
+}
+
+void shooting::click_when_dry() {
+    const bool pulled = stick().isshot;
+    if (pulled && !pulled_ && bullet_count <= 0)
+        if (auto* dry = bullet_text->object().get_component<sound_source>()) dry->play();
+    pulled_ = pulled;
 }
 
 void shooting::ordinary_trigger() {

@@ -107,6 +107,8 @@ private:
     /// Drops a dead, removed or own target, and fires while one is held.
     void keep_target();
     void show_ammunition();
+    /// An empty gun answers a pull of the stick with a dry click (a sound on the ammo text).
+    void click_when_dry();
     void ordinary_trigger();
     void two_stage_trigger();
     void scope();
@@ -115,6 +117,8 @@ private:
     /// The health of a body touching the sight trigger, unless it is no body or the owner.
     hp* sighted(collider2d& other) const;
     void hide_laser();
+
+    bool pulled_ = false;  ///< the stick's isshot in the previous frame
 };
 
 }  // namespace lf::combat

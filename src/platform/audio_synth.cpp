@@ -31,6 +31,7 @@ constexpr std::array<clip_spec, all_sound_kinds.size()> clip_specs{{
     {"not_enough", 0.3, 0.4},
     {"music", music_beats* beat_seconds, 0.7},
     {"menu_music", music_beats* menu_beat_seconds, 0.6},
+    {"dry_click", 0.08, 0.55},
 }};
 
 const clip_spec& spec_of(sound_kind kind) {
@@ -255,17 +256,35 @@ std::vector<double> footstep(int rate) {
     return x;
 }
 
+/// The clip of `kind`, one sample of `at(t)` per step, t in seconds from its start.
+template <class Sample>
+std::vector<double> render(sound_kind kind, int rate, Sample at) {
+    std::vector<double> x(sample_count(spec_of(kind).seconds, rate));
+    for (size_t i = 0; i < x.size(); ++i) x[i] = at(double(i) / rate);
+    return x;
+}
+
 std::vector<double> click(int rate) {
-    std::vector<double> x(sample_count(spec_of(sound_kind::click).seconds, rate));
     noise_source noise(0xc11cu);
     svf tick;
-    for (size_t i = 0; i < x.size(); ++i) {
-        const double t = double(i) / rate;
+    return render(sound_kind::click, rate, [&](double t) {
         const double tone = sine(1900 * t) + 0.4 * sine(3840 * t);
         const double edge = tick.process(noise.next(), 5000, 0.7, rate).high;
-        x[i] = tone * decay(t, 0.006) + 0.5 * edge * decay(t, 0.0012);
-    }
-    return x;
+        return tone * decay(t, 0.006) + 0.5 * edge * decay(t, 0.0012);
+    });
+}
+
+// An empty gun's hammer: a dull metal tick and, 30 ms later, a fainter one as it settles.
+std::vector<double> dry_click(int rate) {
+    noise_source noise(0xd41cu);
+    svf body;
+    return render(sound_kind::dry_click, rate, [&](double t) {
+        const double second = t - 0.03;
+        double tick = sine(1150 * t) * decay(t, 0.005);
+        if (second >= 0) tick += 0.45 * sine(1400 * second) * decay(second, 0.004);
+        const double rattle = body.process(noise.next(), 2600, 0.9, rate).band * decay(t, 0.01);
+        return rise(t, 0.0008) * (tick + 0.6 * rattle);
+    });
 }
 
 std::vector<double> not_enough(int rate) {
@@ -589,6 +608,9 @@ pcm_clip synthesize(sound_kind kind, int sample_rate) {
             break;
         case sound_kind::not_enough:
             x = not_enough(sample_rate);
+            break;
+        case sound_kind::dry_click:
+            x = dry_click(sample_rate);
             break;
         case sound_kind::music:
             x = music(sample_rate);

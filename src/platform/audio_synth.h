@@ -9,11 +9,22 @@
 
 namespace lf {
 
-enum class sound_kind { shot, rocket, explosion, footstep, click, not_enough, music, menu_music };
+enum class sound_kind {
+    shot,
+    rocket,
+    explosion,
+    footstep,
+    click,
+    not_enough,
+    music,
+    menu_music,
+    dry_click
+};
 
-inline constexpr std::array<sound_kind, 8> all_sound_kinds{
+inline constexpr std::array<sound_kind, 9> all_sound_kinds{
     sound_kind::shot,  sound_kind::rocket,     sound_kind::explosion, sound_kind::footstep,
-    sound_kind::click, sound_kind::not_enough, sound_kind::music,     sound_kind::menu_music};
+    sound_kind::click, sound_kind::not_enough, sound_kind::music,     sound_kind::menu_music,
+    sound_kind::dry_click};
 
 /// Mono 16-bit samples.
 struct pcm_clip {

@@ -8,6 +8,7 @@
 
 #include "combat/upgrade_level.h"
 #include "gun_fixture.h"
+#include "platform/sound_source.h"
 
 namespace lf::testing {
 namespace {
@@ -187,6 +188,40 @@ TEST_F(shooting_test, the_count_shows_whole_and_fractional_numbers_over_the_full
         EXPECT_FLOAT_EQ(g.bar->value(), c.bar);
         EXPECT_EQ(g.indicator->active_self(), c.count > 0);
     }
+}
+
+// An empty gun tells the player so: its count turns red, and each pull of the stick (not each
+// frame it is held) plays the dry click that sits on the count.
+TEST_F(shooting_test, an_empty_gun_shows_a_red_count_and_clicks_dry_on_each_pull) {
+    hero_gun g = make_gun({.bullets = 1});
+    auto& dry = g.count->object().add_component<sound_source>();
+    dry.set_clip(sound_kind::dry_click);
+    const color white{1, 1, 1, 1};
+    EXPECT_EQ(g.count->color(), white);
+    press();
+    frames();
+    EXPECT_FALSE(dry.is_playing()) << "a loaded gun fires";
+    run_for(1);
+    release();
+    frames();
+    ASSERT_EQ(g.gun->bullet_count, 0);
+    EXPECT_NE(g.count->color(), white) << "empty";
+    EXPECT_GT(g.count->color().r, 2 * g.count->color().g) << "red";
+    EXPECT_FALSE(dry.is_playing()) << "running dry mid-pull clicks nothing";
+
+    for (int pull = 0; pull < 2; ++pull) {
+        press();
+        frames();
+        EXPECT_TRUE(dry.is_playing()) << "pull " << pull;
+        dry.stop();
+        frames(5);
+        EXPECT_FALSE(dry.is_playing()) << "held, it clicks once";
+        release();
+        frames();
+    }
+    g.gun->bullet_count = 10;
+    frames();
+    EXPECT_EQ(g.count->color(), white) << "refilled";
 }
 
 TEST_F(shooting_test, a_three_point_gun_with_one_bullet_fires_all_three_and_shows_minus_two) {

@@ -52,6 +52,7 @@ const std::vector<clip_case> clip_cases{
     {sound_kind::not_enough, "not_enough", 0.2, 0.4},
     {sound_kind::music, "music", 8, 16},
     {sound_kind::menu_music, "menu_music", 12, 24},
+    {sound_kind::dry_click, "dry_click", 0.05, 0.1},
 };
 
 bool is_tune(sound_kind kind) {
