@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/log.h"
@@ -21,6 +24,30 @@ int mix_volume(float volume) {
     return int(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
 
+/// Keeps what the sound libraries write to stderr themselves (a screen of ALSA lines on a
+/// machine without a sound card) off the terminal while it lives; our own line says the outcome.
+class quiet_stderr {
+public:
+    quiet_stderr() : saved_(dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ < 0 || null < 0) return;
+        std::fflush(stderr);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~quiet_stderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    quiet_stderr(const quiet_stderr&) = delete;
+    quiet_stderr& operator=(const quiet_stderr&) = delete;
+
+private:
+    int saved_;
+};
+
 }  // namespace
 
 void audio_device::chunk_free::operator()(Mix_Chunk* chunk) const {
@@ -29,9 +56,14 @@ void audio_device::chunk_free::operator()(Mix_Chunk* chunk) const {
 
 std::unique_ptr<audio_device> audio_device::open(bool want_sound) {
     std::unique_ptr<audio_device> device(new audio_device(!want_sound));
-    if (want_sound && !device->open_mixer()) {
-        log::error(std::string("audio: no sound device (") + SDL_GetError() +
-                   "); playing silently");
+    if (!want_sound) return device;
+    bool opened = false;
+    {
+        quiet_stderr quiet;
+        opened = device->open_mixer();
+    }
+    if (!opened) {
+        log::error("audio: no sound device; the game runs silent");
         device->silent_ = true;
     }
     return device;
