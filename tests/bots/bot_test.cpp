@@ -132,6 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                       point_case{"already_closer_than_the_stopping_distance", 1, -0.5f, 0}),
     case_name<point_case>);
 
+class point_height : public point_walk, public ::testing::WithParamInterface<float> {};
+
+TEST_P(point_height, a_point_above_or_below_is_walked_to_at_the_bots_own_height) {
+    bots::bot& b = make_walker(-3);
+    const vec3 start = at(b);
+    b.target = {start.x - 3, start.y + GetParam()};
+    b.stoppingdistance = 0;
+    frames(25);
+    EXPECT_NEAR(at(b).x, start.x - 3, 1e-4f);
+    EXPECT_NEAR(at(b).y, start.y, 0.05f) << "on its floor, whatever the point's height";
+}
+
+INSTANTIATE_TEST_SUITE_P(points, point_height, ::testing::Values(2.0f, -2.0f), [](const auto& p) {
+    return std::string(p.param > 0 ? "above" : "below");
+});
+
 // Looking for a stair: `b` holds the bot still -------------------------------------------------
 
 struct hold_case {
