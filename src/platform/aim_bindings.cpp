@@ -11,21 +11,12 @@
 
 namespace lf {
 namespace {
-/// The active object at `path` ("Player/model"): the first segment by name, then children.
+/// The object at `path` ("Player/model"): an active object by its name, then its descendants.
 game_object* find_path(world& w, std::string_view path) {
     const size_t slash = path.find('/');
-    game_object* o = w.find(path.substr(0, slash));
-    while (o && slash != std::string_view::npos) {
-        path.remove_prefix(slash + 1);
-        const size_t next = path.find('/');
-        const std::string_view name = path.substr(0, next);
-        game_object* child = nullptr;
-        for (const object_ref& c : o->children())
-            if (c && c->active_in_hierarchy() && c->name() == name) child = c.get();
-        o = child;
-        if (next == std::string_view::npos) break;
-    }
-    return o;
+    game_object* root = w.find(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    return root->descendant(path.substr(slash + 1));
 }
 
 vec2 direction(vec2 from, vec2 to) {

@@ -19,23 +19,6 @@ bool answers_to(std::string_view clip_name, std::string_view name) {
     auto slash = clip_name.rfind('/');
     return slash != std::string_view::npos && clip_name.substr(slash + 1) == name;
 }
-
-game_object* descendant(game_object& root, std::string_view path) {
-    game_object* at = &root;
-    while (at && !path.empty()) {
-        auto slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        game_object* next = nullptr;
-        for (auto& child : at->children())
-            if (child && child->name() == part) {
-                next = child.get();
-                break;
-            }
-        at = next;
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    }
-    return at;
-}
 }  // namespace
 
 void animation_player::start() {
@@ -67,7 +50,7 @@ void animation_player::begin(const clip_ref& c) {
     clip_ = c.clip;
     bound_.clear();
     for (const clip_track& t : clip_->tracks) {
-        bound_track b{&t, descendant(object(), t.target), nullptr, nullptr};
+        bound_track b{&t, object().descendant(t.target), nullptr, nullptr};
         if (!b.target) {
             warn_once("clip '" + clip_->name + "' animates '" + t.target + "', which is not below '" +
                       object().path() + "'");

@@ -79,6 +79,23 @@ std::string game_object::path() const {
     return parent() ? parent()->path() + "/" + name_ : name_;
 }
 
+game_object* game_object::descendant(std::string_view path) {
+    game_object* at = this;
+    while (at && !path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        game_object* next = nullptr;
+        for (auto& child : at->children())
+            if (child && child->name() == part) {
+                next = child.get();
+                break;
+            }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at;
+}
+
 // Setting a transform to what it already is changes nothing: bodies and colliders that follow
 // the transform are rebuilt only on real changes.
 void game_object::touch_transform() {

@@ -39,6 +39,8 @@ public:
     const std::vector<object_ref>& children() const { return children_; }
     /// Path from the root, names joined by '/'.
     std::string path() const;
+    /// The descendant at `path` below this object ("model/gun"), or null; "" is this object.
+    game_object* descendant(std::string_view path);
     object_id id() const { return id_; }
     /// Increases once per created object; orders lookups by creation.
     uint64_t serial() const { return serial_; }
