@@ -10,6 +10,8 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "run_game.h"
 
@@ -219,6 +221,27 @@ INSTANTIATE_TEST_SUITE_P(
                       screen_case{"halfway_up_a_stair", "battle", "climb.txt", 2.4, false},
                       screen_case{"after_a_climb", "battle", "climb.txt", 4.5, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Every object a battle's keys, aim and focus loss name is in the battle, so no binding is dead.
+TEST_P(idle_start, the_input_settings_name_objects_of_the_battle) {
+    auto [objects, profile, shot] = play_battle("", 0.1, 0, GetParam());
+    std::set<std::string> names;
+    for (const auto& [path, o] : objects) names.insert(o["name"].get<std::string>());
+    const json settings = json::parse(
+        std::ifstream(std::string(LF_ASSET_DIR) + "/scenes/" + GetParam() + ".json"))["settings"];
+    std::vector<std::string> named;
+    for (const char* table : {"key_bindings", "key_presses"})
+        for (const auto& [key, target] : settings[table].items())
+            for (const json& name : target.is_array() ? target : json::array({target}))
+                named.push_back(name);
+    named.push_back(settings["focus_press"]);
+    const json& aim = settings["aim_bindings"];
+    for (const char* part : {"stick", "from"}) named.push_back(aim[part]);
+    const std::string facing = aim["facing"];
+    EXPECT_TRUE(objects.count(facing)) << facing;
+    for (const std::string& name : named) EXPECT_TRUE(names.count(name)) << name;
+    EXPECT_TRUE(objects.count("Player/rig/pause")) << "Esc, P and focus loss tap the pause button";
+}
 
 // The teammate waiting at the left end is hired for its price and then joins the fight.
 TEST(battle_hire, the_hired_teammate_costs_its_price_and_joins_the_fight) {
