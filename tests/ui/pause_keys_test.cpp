@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       press_case{"app_to_background", to_background(), true},
                       press_case{"an_unbound_key", key_event(SDL_KEYDOWN, SDLK_q), false},
                       press_case{"a_key_going_up", key_event(SDL_KEYUP, SDLK_ESCAPE), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace lf::testing
