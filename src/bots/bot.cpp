@@ -30,12 +30,14 @@ float step_toward(float from, float to, float limit) {
 }  // namespace
 
 void bot::describe(field_visitor& v) {
-    v("charactermodel", charactermodel)("anim", anim)("speed", speed)("rb", rb)("Player", Player);
+    // Taken from its own object when it wakes.
+    for (const char* type : {"rigidbody2d", "box_collider2d", "hp", "animation_player"}) v.companion(type);
+    v("charactermodel", charactermodel, required)("anim", anim)("speed", speed)("rb", rb)("Player", Player);
     v("level", level)("mylevel", mylevel)("steps", steps)("mystep", mystep)("lastpos", lastpos);
-    v("curstep", curstep)("trigger", trigger)("myindex", myindex)("playerindex", playerindex);
+    v("curstep", curstep)("trigger", trigger, issmart || playersteammate ? required_with("trigger") : field_rule{})("myindex", myindex)("playerindex", playerindex);
     v("b", b)("stepcontroller", stepcontroller)("triggercomp", triggercomp);
-    v("playerscript", playerscript)("audio", audio)("bottofon", bottofon)("col", col);
-    v("playersteammate", playersteammate)("firedistance", firedistance)("rot_gun", rot_gun);
+    v("playerscript", playerscript)("audio", audio)("bottofon", bottofon, required)("col", col);
+    v("playersteammate", playersteammate)("firedistance", firedistance)("rot_gun", rot_gun, required);
     v("target", target)("alivetarget", alivetarget)("stoppingdistance", stoppingdistance);
     v("gravscale", gravscale)("issmart", issmart);
 }

@@ -13,8 +13,9 @@ constexpr const char* hired_name = "Player_";
 }  // namespace
 
 void botbuy::describe(field_visitor& v) {
-    v("price", price)("comp", comp)("comp_1", comp_1)("comp_2", comp_2)("toenable", toenable);
-    v("bot", bot)("col", col)("rig", rig)("notenoughanim", notenoughanim);
+    v("price", price)("comp", comp, required)("comp_1", comp_1, required)("comp_2", comp_2, required);
+    v("toenable", toenable, required)("bot", bot, required)("col", col, required)("rig", rig, required);
+    v("notenoughanim", notenoughanim, required);
 }
 
 void botbuy::on_enable() { set_hired(false); }

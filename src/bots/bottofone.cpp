@@ -14,7 +14,7 @@ constexpr std::string_view teammate_name = "Player_";
 
 void bottofone::describe(field_visitor& v) {
     v("isconnectedtoplayer", isconnectedtoplayer)("playerteammate", playerteammate);
-    v("botscript", botscript)("alwaysstatic", alwaysstatic);
+    v("botscript", botscript, required)("alwaysstatic", alwaysstatic);
 }
 
 // A running controller switches the collider itself each step; a stopped one (not hired, asleep

@@ -16,8 +16,11 @@ void lob(const template_ref& t, vec3 position, quat rotation, vec2 impulse) {
 }
 
 void granade::describe(field_visitor& v) {
-    v("radius", radius)("damage", damage)("audio", audio)("livetime", livetime)("alert", alert);
-    v("alertrot", alertrot)("animtime", animtime)("notrotating", notrotating)("anim", anim);
+    for (const char* type : {"sound_source", "circle_collider2d", "rigidbody2d"}) v.companion(type);
+    // Without one laid out, the grenade plays the animation on its own object.
+    if (!anim) v.companion("animation_player");
+    v("radius", radius)("damage", damage)("audio", audio)("livetime", livetime)("alert", alert, required);
+    v("alertrot", alertrot)("animtime", animtime)("notrotating", notrotating, required)("anim", anim);
 }
 
 void granade::start() {

@@ -15,7 +15,8 @@ constexpr float throw_depth = 1;  // grenades appear at this z, whatever the thr
 }  // namespace
 
 void granadethrow::describe(field_visitor& v) {
-    v("granade", granade)("throwen", throwen)("throwplace", throwplace)("throwforce", throwforce);
+    v("granade", granade, required_with("rigidbody2d"))("throwen", throwen);
+    v("throwplace", throwplace, required)("throwforce", throwforce);
 }
 
 // Only the hero sets it off; teammates and bots walk by.

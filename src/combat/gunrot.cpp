@@ -34,9 +34,12 @@ object_ref find_hero() { return world::current().find(hero_name); }
 }  // namespace
 
 void gunrot::describe(field_visitor& v) {
-    v("joystick", joystick)("AI", AI)("bot_controller", bot_controller)("Player", Player);
-    v("maxangle", maxangle)("playerteammate", playerteammate)("owner", owner);
-    v("charactermodel", charactermodel);
+    // The hero's gun follows the stick; a bot's gun following its controller turns its body.
+    v("joystick", joystick, AI ? field_rule{} : required_with("joystick"))("AI", AI);
+    v("bot_controller", bot_controller)("Player", Player)("maxangle", maxangle);
+    const bool turns_body = AI && bot_controller;
+    v("playerteammate", playerteammate)("owner", owner, turns_body ? required_with("hp") : field_rule{});
+    v("charactermodel", charactermodel, turns_body ? required : field_rule{});
 }
 
 void gunrot::on_enable() {

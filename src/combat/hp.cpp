@@ -39,8 +39,10 @@ void remove(const object_ref& o) {
 
 void hp::describe(field_visitor& v) {
     v("maxhp", maxhp)("currhp", currhp)("todestr", todestr)("charact", charact)("death", death);
-    v("hpslider", hpslider)("one", one)("y", y)("AI", AI)("med_count", med_count);
-    v("med_button", med_button)("ones", ones)("medlog", medlog)("anim", anim)("reward", reward);
+    v("hpslider", hpslider, required)("one", one)("y", y)("AI", AI)("med_count", med_count);
+    // Only the hero takes medicine.
+    v("med_button", med_button, AI ? field_rule{} : required_with("movebotton"))("ones", ones);
+    v("medlog", medlog, AI ? field_rule{} : required)("anim", anim)("reward", reward);
     v("expreward", expreward)("gunname", gunname)("endcanvas", endcanvas)("botkills", botkills);
     v("money_earned", money_earned)("exp_earned", exp_earned)("pause", pause)("botname", botname);
     v("playerteammate", playerteammate)("inprefab", inprefab)("hptext", hptext);

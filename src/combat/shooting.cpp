@@ -45,14 +45,16 @@ constexpr color empty_color{0.95f, 0.3f, 0.25f, 1};
 }  // namespace
 
 void shooting::describe(field_visitor& v) {
-    v("bullet", bullet)("delay", delay)("ishot", ishot)("shootbtn", shootbtn)("aimbtn", aimbtn);
-    v("damage", damage)("shootplace", shootplace)("anim", anim)("character", character)("Player",
-                                                                                        Player);
-    v("AI", AI)("bullettime", bullettime)("diffusion", diffusion)("y", y)("bulletslider",
-                                                                          bulletslider);
-    v("bullet_text", bullet_text)("fillbullet", fillbullet)("bullet_count", bullet_count);
+    // A launcher throws its template by its body; other guns fire it as a bullet.
+    v("bullet", bullet, required_with(isgranate_launcher ? "rigidbody2d" : "bullet"));
+    const field_rule on_hero = AI ? field_rule{} : required;
+    v("delay", delay)("ishot", ishot)("shootbtn", shootbtn, AI ? field_rule{} : required_with("joystick"));
+    v("aimbtn", aimbtn)("damage", damage)("shootplace", shootplace, required)("anim", anim, required);
+    v("character", character)("Player", Player)("AI", AI)("bullettime", bullettime);
+    v("diffusion", diffusion)("y", y)("bulletslider", bulletslider, on_hero);
+    v("bullet_text", bullet_text, on_hero)("fillbullet", fillbullet, on_hero)("bullet_count", bullet_count);
     v("maxbullets", maxbullets)("targetdetected", targetdetected)("animname", animname)("cam", cam);
-    v("s", s)("isupgrade", isupgrade)("gun", gun)("issniping", issniping)("laser", laser);
+    v("s", s)("isupgrade", isupgrade)("gun", gun)("issniping", issniping)("laser", laser, !AI && two_stage() ? required : field_rule{});
     v("objecttospend", objecttospend)("betweenshoots", betweenshoots)("gunname", gunname);
     v("audio", audio)("isdeagle", isdeagle)("playerteammate", playerteammate)("throwen", throwen);
     v("throwforce", throwforce)("isgranate_launcher", isgranate_launcher);

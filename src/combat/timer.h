@@ -13,7 +13,7 @@ public:
     float time = 0;
     ref<text_label> ttimer;
 
-    void describe(field_visitor& v) override { v("time", time)("ttimer", ttimer); }
+    void describe(field_visitor& v) override { v("time", time)("ttimer", ttimer, required); }
     void start() override;
     void update() override;
 };

@@ -37,27 +37,40 @@ bool turned_about_z(quat from, quat to) {
     return std::fabs(d.x) < 1e-6f && std::fabs(d.y) < 1e-6f;
 }
 
+/// Shapes are kept within this many units of their body: Box2D's float arithmetic overflows
+/// (and asserts) on shapes near the float range, and no battle comes near it.
+constexpr float max_extent = 1e6f;
+/// Half sizes below this make too small an area for Box2D.
+constexpr float min_half = 0.005f;
+
+b2Vec2 within_reach(b2Vec2 v) {
+    return {std::clamp(v.x, -max_extent, max_extent), std::clamp(v.y, -max_extent, max_extent)};
+}
+
 void box_shape(b2PolygonShape& out, const basis& b, vec2 offset, vec2 size, const b2Transform& xf) {
-    b2Vec2 c = b2MulT(xf, b.apply(offset));
+    b2Vec2 c = within_reach(b2MulT(xf, b.apply(offset)));
     b2Vec2 ex = b2MulT(xf.q, 0.5f * size.x * b.ax), ey = b2MulT(xf.q, 0.5f * size.y * b.ay);
     float hx = ex.Length(), hy = ey.Length();
     // Rotations about x or y shear the box; Box2D takes such a parallelogram only when it is
     // clearly not degenerate (it welds close corners and asserts on tiny areas).
-    constexpr float min_half = 0.005f;
     if (std::fabs(b2Dot(ex, ey)) > 1e-4f * hx * hy && hx > min_half && hy > min_half &&
-        std::fabs(b2Cross(ex, ey)) > 1e-4f) {
+        hx < max_extent && hy < max_extent && std::fabs(b2Cross(ex, ey)) > 1e-4f) {
         b2Vec2 v[4] = {c - ex - ey, c + ex - ey, c + ex + ey, c - ex + ey};
         out.Set(v, 4);
         return;
     }
-    float angle = hx > 0 ? std::atan2(ex.y, ex.x) : 0.0f;
-    out.SetAsBox(std::max(hx, min_half), std::max(hy, min_half), c, angle);
+    float angle = hx > 0 && std::isfinite(hx) ? std::atan2(ex.y, ex.x) : 0.0f;
+    const auto half = [](float h) {
+        return std::isfinite(h) ? std::clamp(h, min_half, max_extent) : max_extent;
+    };
+    out.SetAsBox(half(hx), half(hy), c, angle);
 }
 
 void circle_shape(b2CircleShape& out, const basis& b, vec2 offset, float radius,
                   const b2Transform& xf) {
-    out.m_p = b2MulT(xf, b.apply(offset));
-    out.m_radius = std::fabs(radius) * std::max(b.ax.Length(), b.ay.Length());
+    out.m_p = within_reach(b2MulT(xf, b.apply(offset)));
+    const float r = std::fabs(radius) * std::max(b.ax.Length(), b.ay.Length());
+    out.m_radius = std::isfinite(r) ? std::min(r, max_extent) : max_extent;
 }
 
 void set_body_mass(b2Body& body, float mass) {

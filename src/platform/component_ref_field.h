@@ -26,6 +26,9 @@ struct field_traits<ref<T>> {
     static nlohmann::json dump(const ref<T>& v) {
         return v ? nlohmann::json(v->object().path()) : nlohmann::json(nullptr);
     }
+    static void referents(const ref<T>& v, referent_list& out) {
+        out.push_back(v ? &v->object() : nullptr);
+    }
     static void copy(const ref<T>& from, ref<T>& to, const clone_map& m) {
         T* c = from.get();
         if (!c) {

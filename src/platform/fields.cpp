@@ -12,25 +12,35 @@ namespace lf {
 namespace {
 using nlohmann::json;
 
+/// A number that a float holds (a larger one would load as inf and break the physics).
+float in_float_range(const json& j) {
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        throw field_error("the number " + j.dump() + " is beyond the range of a float");
+    return static_cast<float>(v);
+}
+
 float number(const json& j) {
     if (!j.is_number()) throw field_error("expected a number");
-    return j.get<float>();
+    return in_float_range(j);
 }
 
 void numbers(const json& j, size_t n, float* out, const char* what) {
     if (!j.is_array() || j.size() != n) throw field_error(std::string("expected ") + what);
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) throw field_error(std::string("expected ") + what);
-        out[i] = j[i].get<float>();
+        out[i] = in_float_range(j[i]);
     }
 }
 
 class collector : public field_visitor {
 public:
     std::vector<field_entry> entries;
-    void field(const char* name, void* address, const field_ops* ops) override {
-        entries.push_back({name, address, ops});
+    std::vector<const char*> companions;
+    void field(const char* name, void* address, const field_ops* ops, field_rule rule) override {
+        entries.push_back({name, address, ops, rule});
     }
+    void companion(const char* type) override { companions.push_back(type); }
 };
 }  // namespace
 
@@ -45,6 +55,12 @@ std::vector<field_entry> fields_of(component& c) {
     collector v;
     c.describe(v);
     return std::move(v.entries);
+}
+
+std::vector<const char*> companions_of(component& c) {
+    collector v;
+    c.describe(v);
+    return std::move(v.companions);
 }
 
 void field_traits<bool>::load(const json& j, bool& v, load_context&) {

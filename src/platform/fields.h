@@ -36,15 +36,24 @@ struct field_error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// What a reference field refers to: one entry per reference (nullptr when it is unset).
+using referent_list = std::vector<const game_object*>;
+
 struct field_ops {
     const char* type_name;
     void (*load)(const nlohmann::json&, void* field, load_context&);
     nlohmann::json (*dump)(const void* field);
     void (*copy)(const void* from, void* to, const clone_map&);
+    /// Reference fields only (else nullptr): appends what the field refers to.
+    void (*referents)(const void* field, referent_list& out);
 };
 
 template <class T>
-struct field_traits;  // load(json, T&, ctx), dump(const T&), copy(from, to, map), name
+struct field_traits;  // load(json, T&, ctx), dump(const T&), copy(from, to, map), name;
+                      // references also referents(const T&, referent_list&)
+
+template <class T>
+concept reference_field = requires(const T& v, referent_list& out) { field_traits<T>::referents(v, out); };
 
 template <class T>
 const field_ops* ops_of() {
@@ -54,18 +63,47 @@ const field_ops* ops_of() {
         [](const void* f) { return field_traits<T>::dump(*static_cast<const T*>(f)); },
         [](const void* from, void* to, const clone_map& m) {
             field_traits<T>::copy(*static_cast<const T*>(from), *static_cast<T*>(to), m);
-        }};
+        },
+        [] {
+            if constexpr (reference_field<T>)
+                return +[](const void* f, referent_list& out) { field_traits<T>::referents(*static_cast<const T*>(f), out); };
+            else
+                return static_cast<void (*)(const void*, referent_list&)>(nullptr);
+        }()};
     return &ops;
 }
 
-/// Receives a component's fields in declaration order.
+/// What the loader demands of a reference field once a file is loaded (see scene_files.md).
+struct field_rule {
+    /// The component cannot work without it: it (every entry of an array) must be set.
+    bool required = false;
+    /// The objects it refers to (a template's root) must carry a component of this type.
+    const char* component = nullptr;
+};
+
+/// A reference the component cannot work without.
+inline constexpr field_rule required{.required = true};
+/// A reference the component cannot work without, to an object carrying a `type` component.
+constexpr field_rule required_with(const char* type) {
+    return {.required = true, .component = type};
+}
+
+/// Receives a component's fields in declaration order. describe() is called again after a
+/// file has loaded, so a rule may depend on the values of other fields.
 class field_visitor {
 public:
     virtual ~field_visitor() = default;
-    virtual void field(const char* name, void* address, const field_ops* ops) = 0;
+    virtual void field(const char* name, void* address, const field_ops* ops, field_rule rule) = 0;
+    /// The component works only beside a component of `type` on its own object.
+    virtual void companion(const char* type) { (void)type; }
     template <class T>
     field_visitor& operator()(const char* name, T& value) {
-        field(name, &value, ops_of<T>());
+        field(name, &value, ops_of<T>(), {});
+        return *this;
+    }
+    template <reference_field T>
+    field_visitor& operator()(const char* name, T& value, field_rule rule) {
+        field(name, &value, ops_of<T>(), rule);
         return *this;
     }
 };
@@ -74,11 +112,14 @@ struct field_entry {
     const char* name;
     void* address;
     const field_ops* ops;
+    field_rule rule;
 };
 
 class component;
 /// Every described field of `c`, in order.
 std::vector<field_entry> fields_of(component& c);
+/// The component types `c` needs beside it on its object.
+std::vector<const char*> companions_of(component& c);
 
 /// A float as the shortest decimal that reads back the same (0.1f dumps as 0.1).
 nlohmann::json json_float(float v);
@@ -137,6 +178,7 @@ template <> struct field_traits<object_ref> {
     static void load(const nlohmann::json& j, object_ref& v, load_context& c);
     static nlohmann::json dump(const object_ref& v);
     static void copy(const object_ref& from, object_ref& to, const clone_map& m);
+    static void referents(const object_ref& v, referent_list& out) { out.push_back(v.get()); }
 };
 
 template <class T>
@@ -168,6 +210,11 @@ struct field_traits<std::vector<T>> {
             field_traits<T>::copy(from[i], element, m);
             to[i] = std::move(element);
         }
+    }
+    static void referents(const std::vector<T>& v, referent_list& out)
+        requires reference_field<T>
+    {
+        for (const auto& e : v) field_traits<T>::referents(e, out);
     }
 };
 

@@ -31,6 +31,9 @@ struct local_templates {
     std::set<std::string, std::less<>> building;  // a template naming itself, however deep
 };
 
+/// Deepest nesting of objects in one file, the roots being level 1.
+constexpr int max_nesting = 64;
+
 class loader : public load_context {
 public:
     loader(world& w, std::string file, local_templates& locals)
@@ -50,12 +53,14 @@ public:
         try {
             for (size_t i = 0; i < it->size(); ++i) {
                 const json& entry = (*it)[i];
-                game_object& root = create(entry, parent, "", "objects[" + std::to_string(i) + "]");
+                game_object& root = create(entry, parent, "", "objects[" + std::to_string(i) + "]", 1);
                 roots_.push_back(&root);
                 active.push_back(!entry.contains("active") || entry["active"] == true);
             }
             for (auto& b : built_) add_components(b);
             for (auto& b : built_) load_fields(b);
+            for (auto& [path, objects] : paths_)
+                for (game_object* o : objects) check_rules(*o, path);
         } catch (...) {
             for (auto& o : created_)
                 if (o) world_.destroy(*o);
@@ -144,7 +149,10 @@ private:
     }
 
     game_object& create(const json& j, game_object* parent, const std::string& parent_path,
-                        const std::string& slot) {
+                        const std::string& slot, int depth) {
+        // Every level costs the loader and the engine's tree walks a stack frame.
+        if (depth > max_nesting)
+            fail(slot, "objects nested deeper than " + std::to_string(max_nesting) + " levels");
         if (!j.is_object()) fail(slot, "an object entry must be a JSON object");
         std::string name = read<std::string>(j, "name", slot, "");
         if (name.empty()) fail(slot, "every object needs a non-empty \"name\"");
@@ -193,9 +201,48 @@ private:
         if (auto c = j.find("children"); c != j.end()) {
             if (!c->is_array()) fail(where, "'children' must be an array");
             for (size_t i = 0; i < c->size(); ++i)
-                create((*c)[i], o, path, where + ": children[" + std::to_string(i) + "]");
+                create((*c)[i], o, path, where + ": children[" + std::to_string(i) + "]",
+                       depth + 1);
         }
         return *o;
+    }
+
+    /// The rules the components' field descriptions set (required references, the component
+    /// a referred template must carry), on the values as loaded.
+    void check_rules(game_object& o, const std::string& path) {
+        for (const auto& c : o.components()) {
+            const std::string where = object_where(path) + ": component '" + c->type_name() + "'";
+            for (const char* type : companions_of(*c))
+                if (!carries(o, type))
+                    fail(where, std::string("needs a '") + type + "' component on its object");
+            for (const field_entry& f : fields_of(*c)) {
+                if (!f.rule.required && !f.rule.component) continue;
+                referent_list refs;
+                f.ops->referents(f.address, refs);
+                const nlohmann::json written = f.ops->dump(f.address);
+                for (size_t i = 0; i < refs.size(); ++i) {
+                    const std::string field = std::string("field '") + f.name + "'" +
+                                              (written.is_array() ? ": entry " + std::to_string(i) : "");
+                    if (!refs[i]) {
+                        if (f.rule.required)
+                            fail(where, field + ": must be set, the component cannot work without it");
+                        continue;
+                    }
+                    if (f.rule.component && !carries(*refs[i], f.rule.component)) {
+                        const nlohmann::json& name = written.is_array() ? written[i] : written;
+                        fail(where, field + ": '" + (name.is_string() ? name.get<std::string>() : refs[i]->name()) +
+                                        "' has no '" + f.rule.component +
+                                        "' component, which the field's user needs");
+                    }
+                }
+            }
+        }
+    }
+
+    static bool carries(const game_object& o, std::string_view type) {
+        for (const auto& c : o.components())
+            if (type == c->type_name()) return true;
+        return false;
     }
 
     void add_components(const built& b) {
@@ -285,7 +332,7 @@ json read_json_file(const std::filesystem::path& file) {
     buffer << in.rdbuf();
     try {
         return json::parse(buffer.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax errors, and numbers overflowing a double
         throw scene_error("scene file '" + file.string() + "': not valid JSON: " + e.what());
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/template_store.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/asset_paths.h"
@@ -43,10 +44,26 @@ bool template_store::holds(const game_object& o) const {
 
 game_object& template_store::get(std::string_view name) {
     if (game_object* o = cached(name)) return *o;
+    // A template met again while it loads would load itself without end.
+    std::string chain;
+    for (const std::string& outer : loading_) chain += outer + " -> ";
+    if (std::find(loading_.begin(), loading_.end(), name) != loading_.end())
+        throw scene_error("template '" + std::string(name) + "' contains itself: " + chain +
+                          std::string(name));
+    if (loading_.size() >= max_nesting)
+        throw scene_error("templates nested more than " + std::to_string(max_nesting) +
+                          " deep: " + chain + std::string(name));
     auto path = asset_paths::template_file(name);
-    game_object& root = load_template_file(world_, path, holder());
-    loaded_[std::string(name)] = &root;
-    return root;
+    loading_.emplace_back(name);
+    try {
+        game_object& root = load_template_file(world_, path, holder());
+        loading_.pop_back();
+        loaded_[std::string(name)] = &root;
+        return root;
+    } catch (...) {
+        loading_.pop_back();
+        throw;
+    }
 }
 
 game_object* template_store::cached(std::string_view name) const {

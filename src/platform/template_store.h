@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/fields.h"
 #include "platform/game_object.h"
@@ -24,6 +25,7 @@ template <> struct field_traits<template_ref> : plain_field<template_ref> {
     static constexpr const char* name = "template";
     static void load(const nlohmann::json& j, template_ref& v, load_context& c);
     static nlohmann::json dump(const template_ref& v);
+    static void referents(const template_ref& v, referent_list& out) { out.push_back(v.get()); }
 };
 
 class template_store {
@@ -53,6 +55,10 @@ private:
     world& world_;
     object_ref holder_;
     std::map<std::string, object_ref, std::less<>> loaded_;
+    /// Templates being loaded, outermost first.
+    std::vector<std::string> loading_;
+    /// Templates inside templates, at most this deep.
+    static constexpr size_t max_nesting = 16;
 };
 
 /// Instantiates template `t` (see template_store::instantiate); nullptr if `t` is none.

@@ -50,8 +50,8 @@ void backpak::describe(field_visitor& v) {
     v("scorpion", scorpion)("vss", vss)("ak", ak)("granade_launcher", granade_launcher);
     v("groza", groza)("pics", pics)("pics_2", pics_2)("gun_bp", gun_bp)("curgun", curgun);
     v("firstgunint", firstgunint)("secondgunint", secondgunint)("isfirst", isfirst);
-    v("issecond", issecond)("first_btn", first_btn)("second_btn", second_btn);
-    v("firstgun_pic", firstgun_pic)("secondgun_pic", secondgun_pic)("Player", Player);
+    v("issecond", issecond)("first_btn", first_btn, required)("second_btn", second_btn, required);
+    v("firstgun_pic", firstgun_pic)("secondgun_pic", secondgun_pic)("Player", Player, required);
     v("selected", selected)("noselected", noselected)("ump", ump);
 }
 

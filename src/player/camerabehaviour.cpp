@@ -8,7 +8,7 @@ constexpr double startup_delay = 0.2;
 }  // namespace
 
 void camerabehaviour::describe(field_visitor& v) {
-    v("groundcontr", groundcontr)("startpos", startpos)("startlocalpos", startlocalpos);
+    v("groundcontr", groundcontr, required)("startpos", startpos)("startlocalpos", startlocalpos);
     v("curlevel", curlevel)("one", one);
 }
 

@@ -17,7 +17,9 @@ bool pressed(const object_ref& button) {
 }  // namespace
 
 void charmodel::describe(field_visitor& v) {
-    v("btnright", btnright)("btnleft", btnleft)("joystick", joystick)("turnpending", turnpending);
+    constexpr field_rule button = required_with("movebotton");
+    v("btnright", btnright, button)("btnleft", btnleft, button)("joystick", joystick, required);
+    v("turnpending", turnpending);
 }
 
 // rotate marks itself pending at once, so with both buttons held only the right turn starts.

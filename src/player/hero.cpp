@@ -44,17 +44,23 @@ const std::array<hero_gun, 11> hero_guns{{
 }};
 
 void hero::describe(field_visitor& v) {
-    v("rb", rb)("speed", speed)("btnright", btnright)("btnleft", btnleft)("btnjump", btnjump);
-    v("btnstep", btnstep)("btnchange", btnchange)("btngranade", btngranade);
-    v("charactermodel", charactermodel)("anim", anim)("gun", gun)("onsteps", onsteps);
-    v("steps", steps)("isuping", isuping)("isdowning", isdowning)("lastpos", lastpos);
-    v("trigger", trigger)("mylevel", mylevel)("pushka", pushka)("ump", ump)("minigun", minigun);
+    // Taken from its own object before the first frame.
+    for (const char* type : {"rigidbody2d", "box_collider2d", "hp", "animation_player", "sound_source"})
+        v.companion(type);
+    constexpr field_rule button = required_with("movebotton");
+    v("rb", rb)("speed", speed)("btnright", btnright, button)("btnleft", btnleft, button);
+    v("btnjump", btnjump, button)("btnstep", btnstep, button)("btnchange", btnchange, button);
+    v("btngranade", btngranade, button)("charactermodel", charactermodel, required)("anim", anim);
+    v("gun", gun)("onsteps", onsteps)("steps", steps)("isuping", isuping)("isdowning", isdowning);
+    v("lastpos", lastpos)("trigger", trigger, required_with("trigger"))("mylevel", mylevel)("pushka", pushka)("ump", ump)("minigun", minigun);
     v("awm", awm)("scorpion", scorpion)("vss", vss)("ak", ak)("deagle", deagle)("rpg", rpg);
     v("granade_launcher", granade_launcher)("groza", groza);
-    v("guncollect", guncollect)("index", index)("jumpforce", jumpforce)("chest", chest);
-    v("throwen", throwen)("granade", granade)("throwforce", throwforce)("throwplace", throwplace);
+    v("guncollect", guncollect, required)("index", index)("jumpforce", jumpforce)("chest", chest);
+    v("throwen", throwen)("granade", granade, required_with("rigidbody2d"))("throwforce", throwforce);
+    v("throwplace", throwplace, required);
     v("side", side)("audio", audio)("backpack", backpack)("inv", inv)("havenoextra", havenoextra);
-    v("granadefillanim", granadefillanim)("chestchecker", chestchecker)("stephelper", stephelper);
+    v("granadefillanim", granadefillanim, required)("chestchecker", chestchecker, required);
+    v("stephelper", stephelper, required);
 }
 
 void hero::start() {

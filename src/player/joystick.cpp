@@ -15,7 +15,7 @@ constexpr vec3 rest_aim{0, 90, 0};  // forward along +x
 }  // namespace
 
 void joystick::describe(field_visitor& v) {
-    v("rotating", rotating)("joystick_point", joystick_point)("isshot", isshot)("right", right)(
+    v("rotating", rotating, required)("joystick_point", joystick_point, required)("isshot", isshot)("right", right)(
         "left", left)("can", can)("forsniper", forsniper);
 }
 

@@ -16,7 +16,7 @@ public:
     ref<hero> Player;
     object_ref up, down;
 
-    void describe(field_visitor& v) override { v("Player", Player)("up", up)("down", down); }
+    void describe(field_visitor& v) override { v("Player", Player)("up", up, required)("down", down, required); }
     void update() override;
 };
 

@@ -17,7 +17,7 @@ public:
     bool dontneedx = false;
 
     void describe(field_visitor& v) override {
-        v("parametrname", parametrname)("text", text)("dontneedx", dontneedx);
+        v("parametrname", parametrname)("text", text, required)("dontneedx", dontneedx);
     }
     void update() override;
 };

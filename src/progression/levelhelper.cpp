@@ -23,8 +23,8 @@ int32_t level_reward(int32_t level) {
 }
 
 void levelhelper::describe(field_visitor& v) {
-    v("expslider", expslider)("lvl_text", lvl_text)("needexp", needexp)("reward_log", reward_log);
-    v("reward_txt", reward_txt);
+    v("expslider", expslider, required)("lvl_text", lvl_text, required)("needexp", needexp);
+    v("reward_log", reward_log)("reward_txt", reward_txt, required);
 }
 
 void levelhelper::start() {

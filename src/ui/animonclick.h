@@ -11,7 +11,7 @@ class animonclick final : public component {
 public:
     ref<animation_player> anim;
 
-    void describe(field_visitor& v) override { v("anim", anim); }
+    void describe(field_visitor& v) override { v("anim", anim, required); }
     void on_pointer_down(const pointer_event&) override { anim->play(); }
 };
 

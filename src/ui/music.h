@@ -19,7 +19,7 @@ public:
     std::vector<object_ref> managers;
 
     void describe(field_visitor& v) override {
-        v("music_", music_)("inmenu", inmenu)("managers", managers);
+        v("music_", music_, required)("inmenu", inmenu)("managers", managers);
     }
     void start() override;
     void update() override;

@@ -32,6 +32,22 @@ TEST_F(command_line, bad_arguments_exit_2_with_one_line) {
     std::ofstream(path("bad.json")) << R"({"objects": [{"name": "a", "components": [{"type": "nosuch"}]}]})";
     std::ofstream(path("bad.txt")) << "0 down 1 screen 10\n";
     std::ofstream(path("ok.json")) << R"({"objects": []})";
+    // Files the loader refuses, each with the place it names.
+    const std::pair<const char*, std::string> bad_files[] = {
+        {"unset.json", R"({"objects": [{"name": "clock", "components": [{"type": "timer"}]}]})"},
+        {"nobullet.json", R"({"templates": {"shot": {"name": "shot"}},
+            "objects": [{"name": "gun", "components": [{"type": "animation_player"},
+              {"type": "shooting", "AI": true, "bullet": "shot", "anim": "gun"}]}]})"},
+        {"far.json", R"({"objects": [{"name": "far", "position": [1e39, 0, 0]}]})"},
+        {"overflow.json", R"({"objects": [{"name": "a", "position": [1e999, 0, 0]}]})"},
+        {"deep.json", [] {
+             std::string t = R"({"objects": [)";
+             for (int i = 0; i < 100; ++i) t += R"({"name": "n", "children": [)";
+             for (int i = 0; i < 100; ++i) t += "]}";
+             return t + "]}";
+         }()},
+    };
+    for (const auto& [name, text] : bad_files) std::ofstream(path(name)) << text;
     struct case_t {
         std::string args, says;
     };
@@ -52,6 +68,11 @@ TEST_F(command_line, bad_arguments_exit_2_with_one_line) {
         {"--headless --scene-file " + path("ok.json") + " --dump " + path("no/such/dir/d.json"), "cannot write the dump"},
         {"--headless --record x.txt", "--record needs a window"},
         {"--realtime", "--realtime paces headless runs"},
+        {"--headless --scene-file " + path("unset.json"), "object 'clock': component 'timer': field 'ttimer': must be set"},
+        {"--headless --scene-file " + path("nobullet.json"), "component 'shooting': field 'bullet': 'shot' has no 'bullet' component"},
+        {"--headless --scene-file " + path("far.json"), "object 'far': 'position': the number 1e+39 is beyond the range of a float"},
+        {"--headless --scene-file " + path("overflow.json"), "overflow.json': not valid JSON"},
+        {"--headless --scene-file " + path("deep.json"), "nested deeper than 64 levels"},
         {"--headless --seconds 1e308", "--seconds: too long to run in frames of 0.0166667 s"},
         {"--headless --seconds 1e16 --dt 0.001", "--seconds: too long to run in frames of 0.001 s"},
         {"--headless --dt 1e-300", "--dt: must be at least 0.000001"},

@@ -31,6 +31,29 @@ struct shooter : component {
     }
 };
 
+/// A component with every kind of field rule.
+struct launcher : component {
+    LF_COMPONENT(launcher)
+    template_ref shell;
+    std::vector<object_ref> parts;
+    object_ref aim;
+    bool steered = false;
+    void describe(field_visitor& v) override {
+        if (steered) v.companion("probe");
+        v("shell", shell, required_with("probe"))("parts", parts, required);
+        v("aim", aim, steered ? required : field_rule{})("steered", steered);
+    }
+};
+
+/// `levels` objects, each the only child of the one before.
+std::string nested_objects(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+    text += "]}";
+    for (int i = 1; i < levels; ++i) text += "]}";
+    return R"({"objects": [)" + text + "]}";
+}
+
 class scene_files : public ::testing::Test {
 protected:
     testing::temporary_assets assets{"lf_scenes",
@@ -39,6 +62,7 @@ protected:
     void SetUp() override {
         w.registry().add<probe>();
         w.registry().add<shooter>();
+        w.registry().add<launcher>();
         write("templates/bullet.json", R"({"objects": [{"name": "bullet", "tag": "Bullets",
             "components": [{"type": "probe", "label": "bullet", "target": "bullet/tip"}],
             "children": [{"name": "tip", "position": [0.5, 0, 0]}]}]})");
@@ -168,7 +192,44 @@ TEST_F(scene_files, a_bad_file_names_where_and_leaves_nothing) {
          {"path 'd' names more than one object"}},
         {R"({"objects": [{"components": []}]})", {"needs a non-empty \"name\""}},
         {R"({"things": []})", {"unknown top-level key 'things'"}},
+        {R"({"objects": [{"name": "a", "components": [{"type": "launcher", "parts": []}]}]})",
+         {"object 'a'", "component 'launcher'", "field 'shell': must be set"}},
+        {R"({"objects": [{"name": "a", "components": [{"type": "launcher", "shell": "bullet", "parts": ["a", null]}]}]})",
+         {"component 'launcher'", "field 'parts': entry 1: must be set"}},
+        {R"({"objects": [{"name": "a", "components": [{"type": "launcher", "shell": "plain"}]}]})",
+         {"field 'shell'", "'plain' has no 'probe' component"}},
+        {R"({"objects": [{"name": "a", "components": [{"type": "launcher", "shell": "bullet", "steered": true, "aim": "a"}]}]})",
+         {"component 'launcher'", "needs a 'probe' component on its object"}},
+        {R"({"objects": [{"name": "a", "components": [{"type": "probe"}, {"type": "launcher", "shell": "bullet", "steered": true}]}]})",
+         {"field 'aim': must be set"}},
+        {R"({"objects": [{"name": "a", "position": [1e39, 0, 0]}]})",
+         {"object 'a'", "'position'", "beyond the range of a float"}},
+        {R"({"objects": [{"name": "a", "rotation": [0, 0, -3.5e38]}]})", {"'rotation'", "beyond the range"}},
+        {R"({"objects": [{"name": "a", "components": [{"type": "probe", "speed": 1e300}]}]})",
+         {"component 'probe'", "field 'speed'", "beyond the range of a float"}},
+        {R"({"objects": [{"name": "a", "scale": [1e999, 1, 1]}]})", {"not valid JSON", "1e999"}},
+        {R"({"objects": [{"name": "a", "template": "loop_a"}]})", {"object 'a'", "contains itself: loop_a -> loop_b -> loop_a"}},
+        {R"({"objects": [{"name": "a", "template": "chain0"}]})", {"templates nested more than 16 deep"}},
     };
+    const std::string deep = nested_objects(65), deepest = nested_objects(20000);
+    for (const std::string* text : {&deep, &deepest}) {
+        auto file = write("scenes/deep.json", *text);
+        try {
+            w.scenes().load_file(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const scene_error& e) {
+            EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_NO_THROW(w.scenes().load_file(write("scenes/deep.json", nested_objects(64))));
+    write("templates/plain.json", R"({"objects": [{"name": "plain"}]})");
+    write("templates/loop_a.json", R"({"objects": [{"name": "x", "children": [{"name": "y", "template": "loop_b"}]}]})");
+    write("templates/loop_b.json", R"({"objects": [{"name": "z", "components": [{"type": "shooter", "bullet": "loop_a"}]}]})");
+    for (int i = 0; i < 20; ++i)
+        write("templates/chain" + std::to_string(i) + ".json",
+              R"({"objects": [{"name": "c", "template": "chain)" + std::to_string(i + 1) + R"("}]})");
+    write("templates/chain20.json", R"({"objects": [{"name": "end"}]})");
+    w.templates().get("plain");  // a prototype that loads is kept, whatever the file using it does
     write("scenes/good.json", R"({"objects": [{"name": "keeper"}]})");
     w.scenes().load_file(root / "scenes/good.json");
     size_t before = w.all_objects().size();
