@@ -35,7 +35,7 @@ void bot::describe(field_visitor& v) {
     v("charactermodel", charactermodel, required)("anim", anim)("speed", speed)("rb", rb)("Player", Player);
     v("level", level)("mylevel", mylevel)("steps", steps)("mystep", mystep)("lastpos", lastpos);
     v("curstep", curstep)("trigger", trigger, issmart || playersteammate ? required_with("trigger") : field_rule{})("myindex", myindex)("playerindex", playerindex);
-    v("b", b)("stepcontroller", stepcontroller)("triggercomp", triggercomp);
+    v("b", b)("stepcontroller", stepcontroller, field_rule{.component = "step"})("triggercomp", triggercomp);
     v("playerscript", playerscript)("audio", audio)("bottofon", bottofon, required)("col", col);
     v("playersteammate", playersteammate)("firedistance", firedistance)("rot_gun", rot_gun, required);
     v("target", target)("alivetarget", alivetarget)("stoppingdistance", stoppingdistance);

@@ -12,7 +12,8 @@ void spawner::update() {
 routine spawner::spawn() {
     // Raised before the first wait, so the next frame cannot start a second run.
     isspawning = true;
-    instantiate(spawning, object().position(), quat::identity());
+    if (copies_.allows(maxcopies))
+        copies_.add(instantiate(spawning, object().position(), quat::identity()));
     co_await seconds(static_cast<double>(delay));
     isspawning = false;
 }

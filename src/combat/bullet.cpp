@@ -35,8 +35,11 @@ bool is_scenery(const game_object& o) {
 }  // namespace
 
 void bullet::describe(field_visitor& v) {
+    // A rocket sounds and plays its flight and blast on its own.
+    if (rpg) v.companion("sound_source");
     v("damage", damage)("speed", speed)("my", my)("lastpos", lastpos)("creator", creator);
-    v("livetime", livetime)("radius", radius)("rpg", rpg)("anim", anim)("gunname", gunname);
+    v("livetime", livetime)("radius", radius)("rpg", rpg)("anim", anim, rpg ? required : field_rule{});
+    v("gunname", gunname);
     v("canfly", canfly)("isbot", isbot)("audio", audio);
 }
 

@@ -66,7 +66,7 @@ void shooting::start() {
     cam = camera::main();
     maxbullets = bullet_count;
     if (isupgrade) damage = upgraded_damage(damage, upgrade_level(gun));
-    if (!AI) cam->view_size = cam->laid_out_view_size();
+    if (!AI && cam) cam->view_size = cam->laid_out_view_size();
 }
 
 void shooting::on_enable() {
@@ -74,7 +74,8 @@ void shooting::on_enable() {
     if (AI) return;
     stick().forsniper = false;
     if (aimbtn) show(aimbtn, false);
-    camera::main()->view_size = camera::main()->laid_out_view_size();
+    // A scene without a camera has no view to reset.
+    if (camera* view = camera::main()) view->view_size = view->laid_out_view_size();
     if (two_stage()) stick().forsniper = true;
 }
 
@@ -164,7 +165,7 @@ void shooting::two_stage_trigger() {
 
 void shooting::scope() {
     show(aimbtn, true);
-    if (!aimbtn->get_component<buttonscript>()->isclicked) return;
+    if (!cam || !aimbtn->get_component<buttonscript>()->isclicked) return;
     // The latch makes one press toggle once, however long it is held.
     const float normal_view = cam->laid_out_view_size();
     const float scoped_view = normal_view * scope_zoom;

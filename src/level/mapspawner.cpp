@@ -38,7 +38,7 @@ void mapspawner::describe(field_visitor& v) {
     v("f_y", f_y)("g_y", g_y)("h_y", h_y)("i_y", i_y)("j_y", j_y);
     v("a_z", a_z)("b_z", b_z)("c_z", c_z)("d_z", d_z)("e_z", e_z);
     v("f_z", f_z)("g_z", g_z)("h_z", h_z)("i_z", i_z)("j_z", j_z);
-    v("obj", obj)("Player", Player);
+    v("obj", obj)("Player", Player)("maxcopies", maxcopies);
 }
 
 void mapspawner::start() {
@@ -57,10 +57,11 @@ routine mapspawner::place_all() {
 void mapspawner::place_one() {
     spawnumber = draw_slot_number();
     const slot& drawn = slots[static_cast<size_t>(spawnumber - 1)];
-    if (const template_ref& piece = this->*drawn.piece) {
+    if (const template_ref& piece = this->*drawn.piece; piece && copies_.allows(maxcopies)) {
         const float x = random::range(firstpoint, secondpoint);
         const vec3 at{x, this->*drawn.height, this->*drawn.depth};
         obj = instantiate(piece, at, object().rotation(), parent.get());
+        copies_.add(obj.get());
     }
     keep_away_from_hero();
 }

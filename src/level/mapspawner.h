@@ -2,6 +2,7 @@
 // Adds scenery while a battle runs: every 10 seconds one piece, drawn from up to ten
 // templates, at a random x of a fixed world band; a piece landing near the hero moves on.
 #include "platform/component.h"
+#include "platform/copy_limit.h"
 #include "platform/fields.h"
 #include "platform/handle.h"
 #include "platform/template_store.h"
@@ -27,6 +28,9 @@ public:
     object_ref obj;
     /// The hero, found by name at start.
     object_ref Player;
+    /// At most this many of its pieces exist at once (0: no limit); at the limit a run places
+    /// none, and still moves the last piece off the hero.
+    int maxcopies = 0;
 
     /// Seconds between two runs.
     static constexpr double period = 10;
@@ -42,6 +46,8 @@ private:
     /// One run: draws a slot, places its piece if it holds one, moves the last piece off the hero.
     void place_one();
     void keep_away_from_hero();
+
+    copy_limit copies_;
 };
 
 }  // namespace lf::level

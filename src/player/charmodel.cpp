@@ -10,9 +10,6 @@ constexpr float right_yaw = 0;
 constexpr float left_yaw = 180;
 constexpr double walk_turn_delay = 0.1;
 
-bool pressed(const object_ref& button) {
-    return button->get_component<movebotton>()->isclicked;
-}
 
 }  // namespace
 
@@ -24,8 +21,8 @@ void charmodel::describe(field_visitor& v) {
 
 // rotate marks itself pending at once, so with both buttons held only the right turn starts.
 void charmodel::update() {
-    if (pressed(btnright) && !turnpending) start_routine(rotate(right_yaw));
-    if (pressed(btnleft) && !turnpending) start_routine(rotate(left_yaw));
+    if (held(btnright) && !turnpending) start_routine(rotate(right_yaw));
+    if (held(btnleft) && !turnpending) start_routine(rotate(left_yaw));
     if (joystick->right) turn_to(right_yaw);
     if (joystick->left) turn_to(left_yaw);
 }

@@ -22,10 +22,6 @@ constexpr float facing_right_yaw = 0;
 constexpr float facing_left_yaw = 180;
 
 
-/// A hidden button still reads as it did in its last shown frame.
-bool held(const object_ref& button) {
-    return button->get_component<movebotton>()->isclicked;
-}
 
 }  // namespace
 

@@ -9,6 +9,11 @@
 
 namespace lf {
 
+bool held(const object_ref& button) {
+    const movebotton* b = button ? button->get_component<movebotton>() : nullptr;
+    return b && b->isclicked;
+}
+
 void movebotton::awake() {
     sprite = object().get_component<sprite_renderer>();
     if (sprite) startcol = sprite->color();

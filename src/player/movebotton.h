@@ -29,4 +29,8 @@ private:
     int layermask = 512;
 };
 
+/// Whether the hold button on `button` is pressed; a button removed during play is not. A
+/// hidden one still reads as it did in its last shown frame.
+bool held(const object_ref& button);
+
 }  // namespace lf

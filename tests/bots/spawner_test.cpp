@@ -54,6 +54,19 @@ protected:
     }
 };
 
+TEST_F(spawning, a_limit_holds_the_live_copies_and_a_destroyed_one_frees_its_place) {
+    bots::spawner& s = make_spawner(1);
+    s.maxcopies = 2;
+    run_for(5.5);
+    ASSERT_EQ(copies(), 2u) << "runs at the limit make nothing";
+    w.destroy(*w.find_with_tag(copy_tag));
+    run_for(1.1);
+    EXPECT_EQ(copies(), 2u) << "the next run fills the freed place";
+    make_spawner(1);  // no limit, as before
+    run_for(3.5);
+    EXPECT_EQ(copies(), 6u);
+}
+
 TEST_F(spawning, copies_follow_each_other_delay_seconds_apart) {
     struct timing_case {
         std::int64_t delay;

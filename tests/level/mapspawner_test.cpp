@@ -105,6 +105,23 @@ TEST_F(spawner_test, each_slot_places_its_own_template_at_its_height_and_depth_i
     EXPECT_EQ(s.spawnumber, placed.back()->name().back() - 'a' + 1);
 }
 
+TEST_F(spawner_test, a_limit_of_pieces_stops_the_placing_but_not_the_move_off_the_hero) {
+    hero.set_position({-1000, 0, 0});
+    level::mapspawner& s = asleep_spawner(0, 10);
+    fill(s, piece("rock", {1, 1, 1}));
+    s.maxcopies = 3;
+    wake(s);
+    run_for(60);
+    ASSERT_EQ(pieces().size(), 3u);
+    game_object* last = s.obj.get();
+    ASSERT_TRUE(last);
+    const float x = last->position().x;
+    hero.set_position(last->position());
+    next_run();
+    EXPECT_EQ(pieces().size(), 3u);
+    EXPECT_FLOAT_EQ(last->position().x, x + 50) << "the last piece still keeps away";
+}
+
 TEST_F(spawner_test, places_one_piece_at_once_and_one_every_10_seconds_keeping_its_scale) {
     hero.set_position({-1000, 0, 0});
     spawner(piece("tall", {2, 2, 3}), 0, 10);
