@@ -19,6 +19,7 @@
 #include "platform/scene_loader.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
+#include "support/child_process.h"
 #include "support/game_fixture.h"
 
 namespace lf {
@@ -75,26 +76,14 @@ TEST(unset_references, every_component_alone_is_refused_by_name_or_runs) {
         return probe.registry().names();
     }();
     for (const std::string& type : types) {
-        int err[2];
-        ASSERT_EQ(pipe(err), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            close(err[0]);
-            dup2(err[1], 2);
-            try_alone(type, scene.path, profile.path);
-        }
-        close(err[1]);
-        std::string said;
-        char buf[512];
-        for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
-        close(err[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status)) {
-            ADD_FAILURE() << type << " crashed (signal " << WTERMSIG(status) << ")";
+        const testing::child_end end =
+            testing::in_child_process([&] { try_alone(type, scene.path, profile.path); });
+        if (!end.exited) {
+            ADD_FAILURE() << type << " crashed (signal " << end.code << ")";
             continue;
         }
-        const int code = WEXITSTATUS(status);
+        const int code = end.code;
+        const std::string& said = end.output;
         EXPECT_TRUE(code == ran || code == refused) << type << " ended with " << code << ": " << said;
         // Refused for a field left unset or a component missing beside it, by name.
         const bool named = said.find("component '" + type + "': field '") != std::string::npos &&

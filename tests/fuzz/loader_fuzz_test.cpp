@@ -28,6 +28,7 @@
 #include "platform/scene_loader.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"
+#include "support/child_process.h"
 
 namespace lf {
 namespace {
@@ -123,12 +124,7 @@ counts tally;
 /// went wrong.
 std::string try_input(const input& in, const fuzz_assets& assets) {
     if (in.what == kind::template_file) fuzz_assets::replace(assets.template_file(in.template_name), in.text);
-    int err[2];
-    if (pipe(err) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(err[0]);
-        dup2(err[1], 2);
+    const testing::child_end end = testing::in_child_process([&] {
         alarm(20);  // a hang is a finding too
         log::set_sink([](log::level, std::string_view) {});
         try {
@@ -141,23 +137,14 @@ std::string try_input(const input& in, const fuzz_assets& assets) {
             std::fprintf(stderr, "exception: %s\n", e.what());
             std::_Exit(3);
         }
-        std::_Exit(0);
-    }
-    close(err[1]);
-    std::string said;
-    char buf[512];
-    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
-        if (said.size() < 4000) said.append(buf, static_cast<size_t>(n));
-    close(err[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    });
     if (in.what == kind::template_file) assets.link_template(in.template_name);
-    if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == refused)) {
-        ++(WEXITSTATUS(status) == 0 ? tally.ran : tally.refused);
+    if (end.exited && (end.code == 0 || end.code == refused)) {
+        ++(end.code == 0 ? tally.ran : tally.refused);
         return "";
     }
-    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status)) + " " + said;
-    return said;
+    if (!end.exited) return "signal " + std::to_string(end.code) + " " + end.output;
+    return end.output;
 }
 
 /// The name of a case file for `in`; the kind comes first, a template's name second.
