@@ -49,7 +49,7 @@ void shooting::describe(field_visitor& v) {
     v("bullet", bullet, required_with(isgranate_launcher ? "rigidbody2d" : "bullet"));
     const field_rule on_hero = AI ? field_rule{} : required;
     v("delay", delay)("ishot", ishot)("shootbtn", shootbtn, AI ? field_rule{} : required_with("joystick"));
-    v("aimbtn", aimbtn)("damage", damage)("shootplace", shootplace, required)("anim", anim, required);
+    v("aimbtn", aimbtn, field_rule{.component = "buttonscript"})("damage", damage)("shootplace", shootplace, required)("anim", anim, required);
     v("character", character)("Player", Player)("AI", AI)("bullettime", bullettime);
     v("diffusion", diffusion)("y", y)("bulletslider", bulletslider, on_hero);
     v("bullet_text", bullet_text, on_hero)("fillbullet", fillbullet, on_hero)("bullet_count", bullet_count);

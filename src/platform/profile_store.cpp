@@ -506,15 +506,20 @@ void profile_store::reload_if_changed() {
 }
 
 void profile_store::transact(const std::function<void(profile_txn&)>& body) {
+    // The body sees one snapshot and writes once; a transaction inside it would do neither.
+    if (in_body_) throw std::logic_error("profile: a transaction inside a transaction");
     if (held_ && std::chrono::steady_clock::now() - last_try_ >= retry_interval) write_held();
     const bool direct = !held_ && begin();
     profile_txn t(values_);
+    in_body_ = true;
     try {
         body(t);
     } catch (...) {
+        in_body_ = false;
         if (direct) end(false);
         throw;
     }
+    in_body_ = false;
     if (t.changes_.empty()) {
         if (direct) end(false);
         return;

@@ -69,7 +69,7 @@ public:
     bool exists(std::string_view key) const;
     /// Runs `body` on the file's current values under the file's write lock, then writes all
     /// its changes in one commit: all of them reach the file or none. If `body` throws,
-    /// nothing changes.
+    /// nothing changes. Transactions do not nest (std::logic_error).
     void transact(const std::function<void(profile_txn&)>& body);
     /// One-key transaction: stores the value.
     void write(std::string_view key, int32_t value);
@@ -136,6 +136,7 @@ private:
     std::unordered_map<std::string_view, int32_t*> index_;
     std::deque<std::vector<profile_change>> pending_;
     bool held_ = false;
+    bool in_body_ = false;
     std::string last_error_;
     std::chrono::steady_clock::time_point last_try_{};
 };
