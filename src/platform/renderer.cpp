@@ -99,19 +99,20 @@ void renderer::draw() {
 }
 
 void renderer::draw_notice(const std::string& text) {
-    // Laid out for a 720-pixel-high picture: a plate at the top centre, the text right of its icon.
+    // Laid out for a 720-pixel-high picture: a plate at the top centre, below the battle's bar
+    // of health, ammunition and gun slots, the text right of its icon.
     const float k = view_.picture.y / 720;
-    const vec2 plate_size{360 * k, 56 * k};
-    const vec2 centre{view_.picture.x * 0.5f, 40 * k};
+    const vec2 plate_size{330 * k, 48 * k};
+    const vec2 centre{view_.picture.x * 0.5f, 114 * k};
     if (texture* plate = textures_.get(notice_plate)) {
         textures_.fit(*plate, plate_size.x / plate->pixels.x);
         draw_quad(plate->sdl, {centre, plate_size}, color{1, 1, 1, 1});
     }
-    const float line = 26 * k;
+    const float line = 22 * k;
     if (notice_.text != text || notice_.line_pixels != line)
         render_text(notice_, text, false, TTF_WRAPPED_ALIGN_LEFT, line);
     if (!notice_.sdl) return;
-    draw_quad(notice_.sdl, {{centre.x + 24 * k, centre.y}, notice_.pixels * (line / notice_.rendered_line)},
+    draw_quad(notice_.sdl, {{centre.x + 22 * k, centre.y}, notice_.pixels * (line / notice_.rendered_line)},
               color{1, 0.93f, 0.82f, 1});
 }
 

@@ -477,7 +477,7 @@ TEST_F(in_window, f11_and_alt_enter_toggle_full_screen) {
 TEST_F(in_window, the_unsaved_notice_shows_over_any_scene_while_the_profile_is_held) {
     std::ifstream plate(fs::path(LF_ASSET_DIR) / "art/notice_unsaved.svg");
     write("art/notice_unsaved.svg", std::string(std::istreambuf_iterator<char>(plate), {}));
-    sprite("under", {0, 2.5f, 0}, "art/white.svg", {0, 0, 1, 1}).size = {8, 2};  // where the notice goes
+    sprite("under", {0, 2, 0}, "art/white.svg", {0, 0, 1, 1}).size = {8, 2};  // where the notice goes
     testing::faulty_vfs::install();
     log::set_sink([](log::level, std::string_view) {});
     profile_store store(root / "profile.db");
@@ -485,16 +485,16 @@ TEST_F(in_window, the_unsaved_notice_shows_over_any_scene_while_the_profile_is_h
     auto light = [](rgb c) { return c.r > 200 && c.g > 180 && c.b > 150; };
     auto on_plate = [](rgb c) { return c.r > 40 && c.r < 110 && c.g < 50 && c.b < 60; };
 
-    EXPECT_TRUE(looks(shot().at(530, 28), blue));
+    EXPECT_TRUE(looks(shot().at(540, 100), blue));
     testing::faulty_vfs::refuse_writes(true);
     store.write("money", 5);
     picture held = shot();
-    EXPECT_TRUE(on_plate(held.at(530, 28)));
-    EXPECT_GT(held.count(550, 26, 790, 54, light), 300) << "the words";
-    EXPECT_TRUE(looks(held.at(640, 100), blue)) << "below it the scene shows";
+    EXPECT_TRUE(on_plate(held.at(540, 100)));
+    EXPECT_GT(held.count(560, 95, 780, 132, light), 250) << "the words";
+    EXPECT_TRUE(looks(held.at(640, 160), blue)) << "below it the scene shows";
     testing::faulty_vfs::refuse_writes(false);
     store.save_held();
-    EXPECT_TRUE(looks(shot().at(530, 28), blue)) << "gone once saved";
+    EXPECT_TRUE(looks(shot().at(540, 100), blue)) << "gone once saved";
     w->set_profile(nullptr);
     log::reset_sink();
 }
