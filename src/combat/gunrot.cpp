@@ -64,7 +64,9 @@ void gunrot::update() {
 
 void gunrot::late_update() {
     if (!AI || !bot_controller || !Player) return;
-    if (!Player->get_component<hp>()->is_active_and_enabled()) return;
+    // Found by name, the target may be some object that carries no health at all.
+    const hp* target = Player->get_component<hp>();
+    if (!target || !target->is_active_and_enabled()) return;
     const float target_x = Player->position().x;
     const float own_x = object().position().x;
     hp& owner_health = *owner->get_component<hp>();
@@ -95,7 +97,9 @@ routine gunrot::enemyfind() {
             const float d = distance(at, here);
             if (!(d < search_reach)) return;
             if (Player && (d > nearest || (d == nearest && rank > nearest_rank))) return;
-            hp& side = *candidate->get_component<hp>();
+            hp* health = candidate->get_component<hp>();
+            if (!health) return;  // tagged as a fighter, but none
+            hp& side = *health;
             const bool opposes = playerteammate ? !side.playerteammate : !side.AI || side.playerteammate;
             if (!opposes) return;
             Player = candidate;
