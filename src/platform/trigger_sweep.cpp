@@ -14,35 +14,134 @@ constexpr float highest = 1e9f;
 /// Box2D counts shapes a hair apart as touching; the bounds leave room for that.
 constexpr float slack = 10.0f * b2_epsilon;
 
-int32_t band_of(float y) { return static_cast<int32_t>(std::floor(y / band_height)); }
+int32_t band_of(float y) {
+    return static_cast<int32_t>(std::floor(y / band_height));
+}
+
+enum slot_state : uint8_t { unused, settled, moved, rebanded, added, removed };
+
+bool before(const auto& a, const auto& b) {
+    return a.band != b.band ? a.band < b.band : a.lo_x < b.lo_x;
+}
 
 }  // namespace
 
-void trigger_sweep::add(const item& i) { items_.push_back(i); }
+trigger_sweep::hot trigger_sweep::heat(const item& it, uint32_t slot) {
+    const b2AABB& core = it.where.core;
+    const float r = it.where.shape->m_radius + slack;
+    hot h{core.lowerBound.x - r,
+          core.upperBound.x + r,
+          core.lowerBound.y - r,
+          core.upperBound.y + r,
+          it.body,
+          it.layer_bit,
+          it.touches,
+          0,
+          -1,
+          slot,
+          it.trigger,
+          it.fixed};
+    // Far-flung or broken (not finite) bounds are checked against everything instead.
+    if (std::fabs(h.lo_y) < highest && std::fabs(h.hi_y) < highest &&
+        band_of(h.hi_y) - band_of(h.lo_y) < most_bands) {
+        h.lo_band = band_of(h.lo_y);
+        h.hi_band = band_of(h.hi_y);
+    }
+    return h;
+}
+
+uint32_t trigger_sweep::add(const item& i) {
+    uint32_t slot;
+    if (free_.empty()) {
+        slot = static_cast<uint32_t>(items_.size());
+        items_.emplace_back();
+        hot_.emplace_back();
+        state_.push_back(unused);
+    } else {
+        slot = free_.back();
+        free_.pop_back();
+    }
+    items_[slot] = i;
+    state_[slot] = added;
+    changed_.push_back(slot);
+    return slot;
+}
+
+void trigger_sweep::update(uint32_t slot, const item& i) {
+    items_[slot] = i;
+    if (state_[slot] != settled) return;  // already listed as changed
+    state_[slot] = moved;
+    changed_.push_back(slot);
+}
+
+void trigger_sweep::remove(uint32_t slot) {
+    if (state_[slot] == settled) changed_.push_back(slot);
+    state_[slot] = removed;  // its slot is free once its entries are gone
+}
+
+void trigger_sweep::mend_order() {
+    if (!changed_.empty()) {
+        // Items that left, or moved into other bands, lose their entries; the others keep
+        // theirs with their item's new x. Items that came, or changed bands, get new entries.
+        std::vector<uint32_t> entering;
+        for (uint32_t slot : changed_) {
+            const hot old = hot_[slot];
+            const bool was_tall = state_[slot] != added && old.hi_band < old.lo_band;
+            if (state_[slot] == removed) {
+                tall_dirty_ |= was_tall;
+                continue;
+            }
+            hot_[slot] = heat(items_[slot], slot);
+            const hot& now = hot_[slot];
+            tall_dirty_ |= was_tall || now.hi_band < now.lo_band;
+            if (state_[slot] == added || now.lo_band != old.lo_band || now.hi_band != old.hi_band) {
+                if (state_[slot] == moved) state_[slot] = rebanded;
+                entering.push_back(slot);
+            } else {
+                state_[slot] = settled;
+            }
+        }
+        std::erase_if(entries_, [&](const entry& e) {
+            return state_[e.item] == removed || state_[e.item] == rebanded;
+        });
+        for (entry& e : entries_) e.lo_x = hot_[e.item].lo_x;
+        for (uint32_t slot : changed_)
+            if (state_[slot] == removed) {
+                state_[slot] = unused;
+                free_.push_back(slot);
+            }
+        for (uint32_t slot : entering) {
+            state_[slot] = settled;
+            const hot& h = hot_[slot];
+            for (int32_t band = h.lo_band; band <= h.hi_band; ++band)
+                entries_.push_back({band, h.lo_x, slot});
+        }
+        changed_.clear();
+    }
+    // Insertion sort: a step moves few entries far. One that moves many is sorted anew.
+    size_t shifts = 0;
+    const size_t budget = 4 * entries_.size() + 64;
+    for (size_t i = 1; i < entries_.size() && shifts <= budget; ++i) {
+        const entry e = entries_[i];
+        size_t j = i;
+        for (; j > 0 && before(e, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+        shifts += i - j;
+        entries_[j] = e;
+    }
+    if (shifts > budget)
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const entry& a, const entry& b) { return before(a, b); });
+    if (tall_dirty_) {
+        tall_.clear();
+        for (uint32_t slot = 0; slot < hot_.size(); ++slot)
+            if (state_[slot] == settled && hot_[slot].hi_band < hot_[slot].lo_band)
+                tall_.push_back(slot);
+        tall_dirty_ = false;
+    }
+}
 
 void trigger_sweep::find(std::vector<std::pair<collider2d*, collider2d*>>& out) {
-    hot_.clear();
-    entries_.clear();
-    tall_.clear();
-    for (uint32_t i = 0; i < items_.size(); ++i) {
-        const item& it = items_[i];
-        const b2AABB& core = it.where.core;
-        const float r = it.where.shape->m_radius + slack;
-        hot h{core.lowerBound.x - r, core.upperBound.x + r, core.lowerBound.y - r, core.upperBound.y + r,
-              it.body, it.layer_bit, it.touches, 0, i, it.trigger, it.fixed};
-        // Far-flung or broken (not finite) bounds are checked against everything instead.
-        if (!(std::fabs(h.lo_y) < highest && std::fabs(h.hi_y) < highest) ||
-            band_of(h.hi_y) - band_of(h.lo_y) >= most_bands) {
-            tall_.push_back(i);
-        } else {
-            h.lo_band = band_of(h.lo_y);
-            for (int32_t band = h.lo_band; band <= band_of(h.hi_y); ++band) entries_.push_back({band, h.lo_x, i});
-        }
-        hot_.push_back(h);
-    }
-    std::sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) {
-        return a.band != b.band ? a.band < b.band : a.lo_x < b.lo_x;
-    });
+    mend_order();
     // The sweep reads the bounds in sweep order, side by side.
     row_.clear();
     for (const entry& e : entries_) row_.push_back(hot_[e.item]);
@@ -62,18 +161,20 @@ void trigger_sweep::find(std::vector<std::pair<collider2d*, collider2d*>>& out) 
         start = end;
     }
     for (size_t t = 0; t < tall_.size(); ++t)
-        for (size_t k = 0; k < hot_.size(); ++k) {
-            const bool also_tall = std::binary_search(tall_.begin(), tall_.end(), static_cast<uint32_t>(k));
+        for (uint32_t k = 0; k < hot_.size(); ++k) {
+            if (state_[k] != settled) continue;
+            const bool also_tall = std::binary_search(tall_.begin(), tall_.end(), k);
             if (k == tall_[t] || (also_tall && k < tall_[t])) continue;
             const hot &a = hot_[tall_[t]], &b = hot_[k];
             if (b.lo_x <= a.hi_x && a.lo_x <= b.hi_x) test(a, b, out);
         }
 }
 
-void trigger_sweep::test(const hot& a, const hot& b, std::vector<std::pair<collider2d*, collider2d*>>& out) const {
+void trigger_sweep::test(const hot& a, const hot& b,
+                         std::vector<std::pair<collider2d*, collider2d*>>& out) const {
+    if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
     if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) return;
     if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) return;
-    if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
     const item &ia = items_[a.item], &ib = items_[b.item];
     if (geometry2d::shapes_overlap(ia.where, ib.where)) out.emplace_back(ia.collider, ib.collider);
 }
