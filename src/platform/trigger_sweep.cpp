@@ -80,6 +80,7 @@ void trigger_sweep::remove(uint32_t slot) {
 }
 
 void trigger_sweep::mend_order() {
+    size_t kept = entries_.size();
     if (!changed_.empty()) {
         // Items that left, or moved into other bands, lose their entries; the others keep
         // theirs with their item's new x. Items that came, or changed bands, get new entries.
@@ -110,6 +111,7 @@ void trigger_sweep::mend_order() {
                 state_[slot] = unused;
                 free_.push_back(slot);
             }
+        kept = entries_.size();
         for (uint32_t slot : entering) {
             state_[slot] = settled;
             const hot& h = hot_[slot];
@@ -118,19 +120,22 @@ void trigger_sweep::mend_order() {
         }
         changed_.clear();
     }
-    // Insertion sort: a step moves few entries far. One that moves many is sorted anew.
+    // The kept entries are in last step's order: an insertion sort mends it, since a step moves
+    // few far (one that moves many is sorted anew). The new ones are sorted and merged in.
+    auto order = [](const entry& a, const entry& b) { return before(a, b); };
+    const auto fresh = entries_.begin() + static_cast<std::ptrdiff_t>(kept);
     size_t shifts = 0;
-    const size_t budget = 4 * entries_.size() + 64;
-    for (size_t i = 1; i < entries_.size() && shifts <= budget; ++i) {
+    const size_t budget = 4 * kept + 64;
+    for (size_t i = 1; i < kept && shifts <= budget; ++i) {
         const entry e = entries_[i];
         size_t j = i;
         for (; j > 0 && before(e, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
         shifts += i - j;
         entries_[j] = e;
     }
-    if (shifts > budget)
-        std::sort(entries_.begin(), entries_.end(),
-                  [](const entry& a, const entry& b) { return before(a, b); });
+    if (shifts > budget) std::sort(entries_.begin(), fresh, order);
+    std::sort(fresh, entries_.end(), order);
+    std::inplace_merge(entries_.begin(), fresh, entries_.end(), order);
     if (tall_dirty_) {
         tall_.clear();
         for (uint32_t slot = 0; slot < hot_.size(); ++slot)
@@ -142,20 +147,36 @@ void trigger_sweep::mend_order() {
 
 void trigger_sweep::find(std::vector<std::pair<collider2d*, collider2d*>>& out) {
     mend_order();
-    // The sweep reads the bounds in sweep order, side by side.
+    // The sweep reads the bounds in sweep order, side by side; the triggers also have a row of
+    // their own, so that a solid collider looks only at the triggers after it: two solids never
+    // pair, and a heap of bodies on one spot costs no test between them.
     row_.clear();
-    for (const entry& e : entries_) row_.push_back(hot_[e.item]);
+    trigger_row_.clear();
+    triggers_before_.clear();
+    for (const entry& e : entries_) {
+        const hot& h = hot_[e.item];
+        triggers_before_.push_back(static_cast<uint32_t>(trigger_row_.size()));
+        row_.push_back(h);
+        if (h.trigger) trigger_row_.push_back(h);
+    }
+    triggers_before_.push_back(static_cast<uint32_t>(trigger_row_.size()));
     for (size_t start = 0; start < entries_.size();) {
         const int32_t band = entries_[start].band;
         size_t end = start;
         while (end < entries_.size() && entries_[end].band == band) ++end;
+        const uint32_t triggers_end = triggers_before_[end];
         for (size_t i = start; i < end; ++i) {
             const hot& a = row_[i];
-            for (size_t j = i + 1; j < end && row_[j].lo_x <= a.hi_x; ++j) {
-                const hot& b = row_[j];
-                // A pair sharing several bands is looked at in the lowest band of their overlap.
-                if (std::max(a.lo_band, b.lo_band) != band) continue;
-                test(a, b, out);
+            // A pair sharing several bands is looked at in the lowest band of their overlap.
+            auto look = [&](const hot& b) {
+                if (std::max(a.lo_band, b.lo_band) == band) test(a, b, out);
+            };
+            if (a.trigger) {
+                for (size_t j = i + 1; j < end && row_[j].lo_x <= a.hi_x; ++j) look(row_[j]);
+            } else {
+                for (uint32_t k = triggers_before_[i];
+                     k < triggers_end && trigger_row_[k].lo_x <= a.hi_x; ++k)
+                    look(trigger_row_[k]);
             }
         }
         start = end;

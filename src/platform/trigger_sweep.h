@@ -60,7 +60,9 @@ private:
     std::vector<uint8_t> state_;  // by slot: what changed since the last find
     std::vector<uint32_t> free_, changed_;
     std::vector<entry> entries_;  // sorted by band, then lo_x, as of the last find
-    std::vector<hot> row_;        // the hot items in sweep order
+    std::vector<hot> row_,
+        trigger_row_;  // the hot items in sweep order, and the triggers among them
+    std::vector<uint32_t> triggers_before_;  // by place in row_: how many triggers come before
     std::vector<uint32_t> tall_;  // in more bands than is worth listing: checked against all
     bool tall_dirty_ = false;
 };
