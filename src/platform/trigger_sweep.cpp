@@ -1,6 +1,7 @@
 #include "platform/trigger_sweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace lf {
@@ -147,37 +148,47 @@ void trigger_sweep::mend_order() {
 
 void trigger_sweep::find(std::vector<std::pair<collider2d*, collider2d*>>& out) {
     mend_order();
-    // The sweep reads the bounds in sweep order, side by side; the triggers also have a row of
-    // their own, so that a solid collider looks only at the triggers after it: two solids never
-    // pair, and a heap of bodies on one spot costs no test between them.
+    // The sweep reads the bounds in sweep order, side by side. Within a band each layer has a
+    // row of its own (and one of its triggers): a collider looks only along the rows of the
+    // layers it touches, a solid only at their triggers. So two solids, or two colliders whose
+    // layers do not touch, are never looked at together, however many heap up on one spot.
     row_.clear();
-    trigger_row_.clear();
-    triggers_before_.clear();
-    for (const entry& e : entries_) {
-        const hot& h = hot_[e.item];
-        triggers_before_.push_back(static_cast<uint32_t>(trigger_row_.size()));
-        row_.push_back(h);
-        if (h.trigger) trigger_row_.push_back(h);
-    }
-    triggers_before_.push_back(static_cast<uint32_t>(trigger_row_.size()));
+    for (const entry& e : entries_) row_.push_back(hot_[e.item]);
     for (size_t start = 0; start < entries_.size();) {
         const int32_t band = entries_[start].band;
         size_t end = start;
-        while (end < entries_.size() && entries_[end].band == band) ++end;
-        const uint32_t triggers_end = triggers_before_[end];
+        uint32_t present = 0;
+        for (; end < entries_.size() && entries_[end].band == band; ++end) {
+            const hot& h = row_[end];
+            layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(h.layer_bit))];
+            rows.all.push_back(h);
+            if (h.trigger) rows.triggers.push_back(h);
+            present |= h.layer_bit;
+        }
         for (size_t i = start; i < end; ++i) {
             const hot& a = row_[i];
-            // A pair sharing several bands is looked at in the lowest band of their overlap.
-            auto look = [&](const hot& b) {
-                if (std::max(a.lo_band, b.lo_band) == band) test(a, b, out);
-            };
-            if (a.trigger) {
-                for (size_t j = i + 1; j < end && row_[j].lo_x <= a.hi_x; ++j) look(row_[j]);
-            } else {
-                for (uint32_t k = triggers_before_[i];
-                     k < triggers_end && trigger_row_[k].lo_x <= a.hi_x; ++k)
-                    look(trigger_row_[k]);
+            layer_rows& own = layers_[static_cast<size_t>(std::countr_zero(a.layer_bit))];
+            for (uint32_t looked = a.touches & present; looked; looked &= looked - 1) {
+                const int layer = std::countr_zero(looked);
+                const layer_rows& rows = layers_[static_cast<size_t>(layer)];
+                // What of that row comes after `a` in sweep order: the row's entries so far met
+                // come before it (and `a` itself, when it is of that row).
+                const std::vector<hot>& row = a.trigger ? rows.all : rows.triggers;
+                size_t k = a.trigger ? rows.met_all : rows.met_triggers;
+                if (&rows == &own && a.trigger) ++k;
+                for (; k < row.size() && row[k].lo_x <= a.hi_x; ++k)
+                    // A pair sharing several bands is looked at in the lowest band of their
+                    // overlap.
+                    if (std::max(a.lo_band, row[k].lo_band) == band) test(a, row[k], out);
             }
+            ++own.met_all;
+            if (a.trigger) ++own.met_triggers;
+        }
+        for (uint32_t used = present; used; used &= used - 1) {
+            layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(used))];
+            rows.all.clear();
+            rows.triggers.clear();
+            rows.met_all = rows.met_triggers = 0;
         }
         start = end;
     }

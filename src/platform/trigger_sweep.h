@@ -4,6 +4,7 @@
 // when it shares a band and its x ranges meet. Colliders keep their place in the sweep from
 // step to step: only those that moved are placed again, and the order of the last step is
 // mended (insertion sort, nearly free when little moved) instead of sorted anew.
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@ public:
         geometry2d::placed_shape where;
         collider2d* collider = nullptr;
         const void* body = nullptr;  ///< shapes on one body never pair
-        uint32_t layer_bit = 0;      ///< the collider's layer
+        uint32_t layer_bit = 0;      ///< the collider's layer: exactly one bit
         uint32_t touches = 0;        ///< the layers it pairs with
         bool trigger = false;
         bool fixed = false;  ///< static: two static colliders never pair
@@ -60,9 +61,13 @@ private:
     std::vector<uint8_t> state_;  // by slot: what changed since the last find
     std::vector<uint32_t> free_, changed_;
     std::vector<entry> entries_;  // sorted by band, then lo_x, as of the last find
-    std::vector<hot> row_,
-        trigger_row_;  // the hot items in sweep order, and the triggers among them
-    std::vector<uint32_t> triggers_before_;  // by place in row_: how many triggers come before
+    std::vector<hot> row_;        // the hot items in sweep order
+    /// The hot items of one layer in one band, in sweep order, and how many a pass has met.
+    struct layer_rows {
+        std::vector<hot> all, triggers;
+        size_t met_all = 0, met_triggers = 0;
+    };
+    std::array<layer_rows, 32> layers_;
     std::vector<uint32_t> tall_;  // in more bands than is worth listing: checked against all
     bool tall_dirty_ = false;
 };
