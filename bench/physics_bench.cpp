@@ -2,7 +2,8 @@
 // back, finding and delivering trigger reports) against the same bodies built directly in Box2D,
 // stepped in the same run. The scene: six storeys of platforms with walls, 300 dynamic fighters
 // walking on them (velocity set every step, as bots do), and 200 kinematic trigger bullets
-// crossing the fighters and the platforms, put back at the far side by their transform.
+// crossing the fighters and the platforms, put back at the far side by their transform. Box2D is
+// measured twice: carrying the bullets as sensors, and stepping the solid bodies alone.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -129,13 +130,13 @@ public:
         body->CreateFixture(&f);
         return body;
     }
-    raw_scene() {
+    explicit raw_scene(bool with_bullets = true) {
         for (auto& b : level()) make(b2_staticBody, b.at, b.size, false);
         for (int i = 0; i < fighter_count(); ++i) {
             fighters.push_back(make(b2_dynamicBody, fighter_start(i), fighter_size, false));
             dirs.push_back(i % 2 ? 1.0f : -1.0f);
         }
-        for (int i = 0; i < bullet_count(); ++i) {
+        for (int i = 0; with_bullets && i < bullet_count(); ++i) {
             bullets.push_back(make(b2_kinematicBody, bullet_start(i), bullet_size, true));
             bullets.back()->SetLinearVelocity({bullet_speed, 0});
         }
@@ -168,33 +169,77 @@ void step_through_our_layer(benchmark::State& state) {
 }
 BENCHMARK(step_through_our_layer)->Unit(benchmark::kMicrosecond);
 
-/// Both scenes stepped in turn, each timed on its own, so the ratio compares like with like.
+/// The three stepped in turn, each timed on its own, so the ratios compare like with like: our
+/// layer against Box2D with the bullets as sensors, and against Box2D with the solids alone.
 void step_ratio_layer_to_box2d(benchmark::State& state) {
-    raw_scene raw;
+    raw_scene raw, solids(false);
     layer_scene ours;
     for (int i = 0; i < settle_steps; ++i) {
         raw.step();
+        solids.step();
         ours.step();
     }
     using clock = std::chrono::steady_clock;
-    clock::duration raw_time{}, our_time{};
+    clock::duration raw_time{}, solid_time{}, our_time{};
     for (auto _ : state) {
         auto t0 = clock::now();
         raw.step();
         auto t1 = clock::now();
-        ours.step();
+        solids.step();
         auto t2 = clock::now();
+        ours.step();
+        auto t3 = clock::now();
         raw_time += t1 - t0;
-        our_time += t2 - t1;
+        solid_time += t2 - t1;
+        our_time += t3 - t2;
     }
     auto us = [&](clock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
     };
     state.counters["box2d_us"] = us(raw_time);
+    state.counters["box2d_solids_us"] = us(solid_time);
     state.counters["layer_us"] = us(our_time);
     state.counters["ratio"] = us(our_time) / us(raw_time);
+    state.counters["ratio_to_solids"] = us(our_time) / us(solid_time);
     state.counters["pairs"] = static_cast<double>(ours.w.physics().touching_pairs());
 }
 BENCHMARK(step_ratio_layer_to_box2d)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+/// A heap of fighters on one spot, as a long battle piles them up: each body (touching the
+/// level only, so Box2D makes no contacts among them) carries a ground sensor that watches the
+/// level. Only the sensors and the floor touch, so a step that grows faster than the heap looks
+/// at colliders together that cannot pair.
+void heap_step(benchmark::State& state) {
+    constexpr int bodies_layer = 2, ground_layer = 15;
+    world w;
+    w.physics().set_layer_touches(bodies_layer, layer_bit(0));
+    w.physics().set_layer_touches(ground_layer, layer_bit(0));
+    w.create("floor").add_component<box_collider2d>().set_size({40, 1});
+    const auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        game_object& o = w.create("fighter");
+        o.set_layer(bodies_layer);
+        o.set_position(vec2{0.01f * static_cast<float>(i % 10), 1.5f});
+        o.add_component<rigidbody2d>();
+        o.add_component<box_collider2d>().set_size(fighter_size);
+        game_object& ground = w.create("ground", &o);
+        ground.set_layer(ground_layer);
+        ground.set_local_position({0, -0.5f, 0});
+        auto& g = ground.add_component<box_collider2d>();
+        g.set_size({0.5f, 0.2f});
+        g.set_trigger(true);
+        ground.add_component<hit_counter>();
+    }
+    for (int i = 0; i < settle_steps; ++i) w.physics().physics_step(0.02f);
+    for (auto _ : state) w.physics().physics_step(0.02f);
+    state.counters["pairs"] = static_cast<double>(w.physics().touching_pairs());
+    state.counters["us_per_body"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(heap_step)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

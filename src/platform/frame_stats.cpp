@@ -31,18 +31,26 @@ frame_stats::summary frame_stats::summarise() const {
 }
 
 nlohmann::json to_json(const frame_stats::summary& s) {
-    return {{"frames", s.frames}, {"mean_ms", s.mean_ms}, {"p50_ms", s.p50_ms},
-            {"p99_ms", s.p99_ms}, {"max_ms", s.max_ms},   {"over_16_7_ms", s.over_budget},
+    return {{"frames", s.frames},
+            {"mean_ms", s.mean_ms},
+            {"p50_ms", s.p50_ms},
+            {"p99_ms", s.p99_ms},
+            {"max_ms", s.max_ms},
+            {"over_16_7_ms", s.over_budget},
             {"first_frame_ms", s.first_frame_ms}};
 }
 
 std::string describe(const frame_stats::summary& s) {
     char line[240];
-    std::snprintf(line, sizeof line,
-                  "frames %lld: mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, over 16.7 ms: %lld; "
-                  "first frame shown after %.1f ms",
-                  static_cast<long long>(s.frames), s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms,
-                  static_cast<long long>(s.over_budget), s.first_frame_ms);
+    int used = std::snprintf(
+        line, sizeof line,
+        "frames %lld: mean %.3f ms, p50 %.3f ms, p99 %.3f ms, max %.3f ms, over 16.7 ms: %lld",
+        static_cast<long long>(s.frames), s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms,
+        static_cast<long long>(s.over_budget));
+    // Only a window shows a first frame.
+    if (s.first_frame_ms > 0 && used > 0 && static_cast<size_t>(used) < sizeof line)
+        std::snprintf(line + used, sizeof line - static_cast<size_t>(used),
+                      "; first frame shown after %.1f ms", s.first_frame_ms);
     return line;
 }
 

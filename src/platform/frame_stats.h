@@ -31,7 +31,8 @@ private:
 
 /// {"frames", "mean_ms", "p50_ms", "p99_ms", "max_ms", "over_16_7_ms", "first_frame_ms"}.
 nlohmann::json to_json(const frame_stats::summary& s);
-/// One line for a person: "frames 600: mean 0.21 ms, p50 0.20 ms, ...".
+/// One line for a person: "frames 600: mean 0.21 ms, p50 0.20 ms, ...", with the first frame
+/// when one was shown.
 std::string describe(const frame_stats::summary& s);
 
 }  // namespace lf

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -46,6 +47,13 @@ struct physics2d::collider_entry {
     uint64_t stamp = 0;               // chain_stamp from the object up to the host's object
     size_t slot = 0;                  // index in colliders_
     bool pending = false;
+    uint32_t shape_version = 0;       // counts every fit of the shape
+    // What the trigger sweep last heard, to tell it only of colliders that changed.
+    static constexpr uint32_t unswept = UINT32_MAX;
+    uint32_t sweep_slot = unswept;
+    trigger_sweep::item swept;
+    b2Transform swept_at;
+    uint32_t swept_version = 0;
 };
 
 namespace {
@@ -293,6 +301,7 @@ void physics2d::remove(collider2d& c) {
     c.entry_ = nullptr;
     if (e->pending) std::erase(pending_colliders_, e);
     detach(*e);
+    if (e->sweep_slot != collider_entry::unswept) sweep_.remove(e->sweep_slot);
     swap_remove(colliders_, e);
     // The collider is out of the simulation and the queries before anyone hears of the exit.
     pairs_.drop(c);
@@ -406,6 +415,7 @@ void physics2d::build_fixture(collider_entry& c) {
     collider2d& col = *c.collider;
     b2Shape& shape = dynamic_cast<circle_collider2d*>(&col) ? static_cast<b2Shape&>(c.circle) : c.box;
     fit_shape(col, shape, h.body->GetTransform());
+    ++c.shape_version;
     if (col.is_trigger()) {
         c.trigger_shape = &shape;
     } else {
@@ -426,6 +436,7 @@ void physics2d::build_fixture(collider_entry& c) {
 void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf) {
     // In place: a new fixture would lose its contacts and make Box2D search its pairs again.
     fit_shape(*c.collider, *c.shape(), xf);
+    ++c.shape_version;
     c.stamp = chain_stamp(&c.collider->object(), c.host->object);
     if (c.host->rb && c.fixture) refresh(*c.host);  // the mass follows solid shapes
 }
@@ -578,18 +589,40 @@ void physics2d::write_back() {
     }
 }
 
+namespace {
+bool same_place(const b2Transform& a, const b2Transform& b) {
+    return a.p == b.p && a.q.s == b.q.s && a.q.c == b.q.c;
+}
+}  // namespace
+
 void physics2d::find_touching() {
     // Box2D never sees triggers: every pair with one is found here, on the shapes where they
-    // are after the step.
+    // are after the step. The sweep hears only of colliders that moved or changed: statics and
+    // sleeping bodies cost a comparison.
     touching_.clear();
-    sweep_.clear();
     for (auto& entry : colliders_) {
-        const b2Shape* shape = entry->shape();
-        if (!shape) continue;
-        const b2Body* body = entry->host->body;
-        const int layer = entry->collider->object().layer();
-        sweep_.add({place(*shape, body->GetTransform()), entry->collider, body, layer_bit(layer),
-                    touches_[static_cast<size_t>(layer)], entry->trigger_shape != nullptr, entry->host->rb == nullptr});
+        collider_entry& c = *entry;
+        const b2Shape* shape = c.shape();
+        if (!shape) {
+            if (c.sweep_slot != collider_entry::unswept) sweep_.remove(c.sweep_slot);
+            c.sweep_slot = collider_entry::unswept;
+            continue;
+        }
+        const b2Body* body = c.host->body;
+        const b2Transform& at = body->GetTransform();
+        const int layer = c.collider->object().layer();
+        const trigger_sweep::item& was = c.swept;
+        const bool trigger = c.trigger_shape != nullptr, fixed = c.host->rb == nullptr;
+        if (c.sweep_slot != collider_entry::unswept && was.where.shape == shape && was.body == body &&
+            c.swept_version == c.shape_version && same_place(c.swept_at, at) && was.layer_bit == layer_bit(layer) &&
+            was.touches == touches_[static_cast<size_t>(layer)] && was.trigger == trigger && was.fixed == fixed)
+            continue;
+        c.swept = {place(*shape, at), c.collider, body, layer_bit(layer), touches_[static_cast<size_t>(layer)], trigger,
+                   fixed};
+        c.swept_at = at;
+        c.swept_version = c.shape_version;
+        if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(c.swept);
+        else sweep_.update(c.sweep_slot, c.swept);
     }
     sweep_.find(touching_);
 }

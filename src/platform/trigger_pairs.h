@@ -38,14 +38,17 @@ private:
         bool operator<(const pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
     };
     pair* find(const pair& key);
+    /// Puts `now` in (lo, hi) order: a radix sort over the bytes of the ids that differ, a few
+    /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
+    void sort_now(std::vector<pair>& now);
     /// Calls `h(other)` on every active, enabled component of `self`'s object while `key` lives
     /// (or always, when `key` is null). `seen` is the drop count at which `key` was known to live.
     void tell(C& self, C& other, const hook& h, const pair* key, uint64_t& seen);
 
     hook enter_, stay_, exit_;
-    std::vector<pair> pairs_;                       // sorted by (lo, hi)
-    std::vector<pair> next_, enters_, stays_, exits_;  // reused every step
-    uint64_t drops_ = 0;                            // counts drop() calls that removed pairs
+    std::vector<pair> pairs_;                                   // sorted by (lo, hi)
+    std::vector<pair> next_, enters_, stays_, exits_, sorted_;  // reused every step
+    uint64_t drops_ = 0;  // counts drop() calls that removed pairs
 };
 
 template <class C>
@@ -59,7 +62,7 @@ void trigger_pairs<C>::update(std::vector<std::pair<C*, C*>>& touching) {
         if (x->id() > y->id()) std::swap(x, y);
         now.push_back({x->id(), y->id(), x, y});
     }
-    std::sort(now.begin(), now.end());
+    sort_now(now);
     now.erase(std::unique(now.begin(), now.end(),
                           [](const pair& p, const pair& q) { return !(p < q) && !(q < p); }),
               now.end());
@@ -117,6 +120,30 @@ void trigger_pairs<C>::drop(const C& c) {
     for (const pair& p : gone) {
         if (p.told_a) tell(*p.a, *p.b, exit_, nullptr, unused);
         if (p.told_b) tell(*p.b, *p.a, exit_, nullptr, unused);
+    }
+}
+
+template <class C>
+void trigger_pairs<C>::sort_now(std::vector<pair>& now) {
+    if (now.size() < 2) return;
+    uint64_t lo_varies = 0, hi_varies = 0;
+    for (const pair& p : now) {
+        lo_varies |= p.lo ^ now.front().lo;
+        hi_varies |= p.hi ^ now.front().hi;
+    }
+    // Least significant first: the bytes of hi, then those of lo; each pass keeps the order of
+    // the ones before it.
+    for (int pass = 0; pass < 16; ++pass) {
+        const bool of_hi = pass < 8;
+        const int shift = 8 * (pass % 8);
+        if ((((of_hi ? hi_varies : lo_varies) >> shift) & 0xff) == 0) continue;
+        auto digit = [&](const pair& p) { return ((of_hi ? p.hi : p.lo) >> shift) & 0xff; };
+        size_t start[257] = {};
+        for (const pair& p : now) ++start[digit(p) + 1];
+        for (size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
+        sorted_.resize(now.size());
+        for (const pair& p : now) sorted_[start[digit(p)]++] = p;
+        now.swap(sorted_);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/trigger_sweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace lf {
@@ -14,66 +15,198 @@ constexpr float highest = 1e9f;
 /// Box2D counts shapes a hair apart as touching; the bounds leave room for that.
 constexpr float slack = 10.0f * b2_epsilon;
 
-int32_t band_of(float y) { return static_cast<int32_t>(std::floor(y / band_height)); }
+int32_t band_of(float y) {
+    return static_cast<int32_t>(std::floor(y / band_height));
+}
+
+enum slot_state : uint8_t { unused, settled, moved, rebanded, added, removed };
+
+bool before(const auto& a, const auto& b) {
+    return a.band != b.band ? a.band < b.band : a.lo_x < b.lo_x;
+}
 
 }  // namespace
 
-void trigger_sweep::add(const item& i) { items_.push_back(i); }
+trigger_sweep::hot trigger_sweep::heat(const item& it, uint32_t slot) {
+    const b2AABB& core = it.where.core;
+    const float r = it.where.shape->m_radius + slack;
+    hot h{core.lowerBound.x - r,
+          core.upperBound.x + r,
+          core.lowerBound.y - r,
+          core.upperBound.y + r,
+          it.body,
+          it.layer_bit,
+          it.touches,
+          0,
+          -1,
+          slot,
+          it.trigger,
+          it.fixed};
+    // Far-flung or broken (not finite) bounds are checked against everything instead.
+    if (std::fabs(h.lo_y) < highest && std::fabs(h.hi_y) < highest &&
+        band_of(h.hi_y) - band_of(h.lo_y) < most_bands) {
+        h.lo_band = band_of(h.lo_y);
+        h.hi_band = band_of(h.hi_y);
+    }
+    return h;
+}
+
+uint32_t trigger_sweep::add(const item& i) {
+    uint32_t slot;
+    if (free_.empty()) {
+        slot = static_cast<uint32_t>(items_.size());
+        items_.emplace_back();
+        hot_.emplace_back();
+        state_.push_back(unused);
+    } else {
+        slot = free_.back();
+        free_.pop_back();
+    }
+    items_[slot] = i;
+    state_[slot] = added;
+    changed_.push_back(slot);
+    return slot;
+}
+
+void trigger_sweep::update(uint32_t slot, const item& i) {
+    items_[slot] = i;
+    if (state_[slot] != settled) return;  // already listed as changed
+    state_[slot] = moved;
+    changed_.push_back(slot);
+}
+
+void trigger_sweep::remove(uint32_t slot) {
+    if (state_[slot] == settled) changed_.push_back(slot);
+    state_[slot] = removed;  // its slot is free once its entries are gone
+}
+
+void trigger_sweep::mend_order() {
+    size_t kept = entries_.size();
+    if (!changed_.empty()) {
+        // Items that left, or moved into other bands, lose their entries; the others keep
+        // theirs with their item's new x. Items that came, or changed bands, get new entries.
+        std::vector<uint32_t> entering;
+        for (uint32_t slot : changed_) {
+            const hot old = hot_[slot];
+            const bool was_tall = state_[slot] != added && old.hi_band < old.lo_band;
+            if (state_[slot] == removed) {
+                tall_dirty_ |= was_tall;
+                continue;
+            }
+            hot_[slot] = heat(items_[slot], slot);
+            const hot& now = hot_[slot];
+            tall_dirty_ |= was_tall || now.hi_band < now.lo_band;
+            if (state_[slot] == added || now.lo_band != old.lo_band || now.hi_band != old.hi_band) {
+                if (state_[slot] == moved) state_[slot] = rebanded;
+                entering.push_back(slot);
+            } else {
+                state_[slot] = settled;
+            }
+        }
+        std::erase_if(entries_, [&](const entry& e) {
+            return state_[e.item] == removed || state_[e.item] == rebanded;
+        });
+        for (entry& e : entries_) e.lo_x = hot_[e.item].lo_x;
+        for (uint32_t slot : changed_)
+            if (state_[slot] == removed) {
+                state_[slot] = unused;
+                free_.push_back(slot);
+            }
+        kept = entries_.size();
+        for (uint32_t slot : entering) {
+            state_[slot] = settled;
+            const hot& h = hot_[slot];
+            for (int32_t band = h.lo_band; band <= h.hi_band; ++band)
+                entries_.push_back({band, h.lo_x, slot});
+        }
+        changed_.clear();
+    }
+    // The kept entries are in last step's order: an insertion sort mends it, since a step moves
+    // few far (one that moves many is sorted anew). The new ones are sorted and merged in.
+    auto order = [](const entry& a, const entry& b) { return before(a, b); };
+    const auto fresh = entries_.begin() + static_cast<std::ptrdiff_t>(kept);
+    size_t shifts = 0;
+    const size_t budget = 4 * kept + 64;
+    for (size_t i = 1; i < kept && shifts <= budget; ++i) {
+        const entry e = entries_[i];
+        size_t j = i;
+        for (; j > 0 && before(e, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+        shifts += i - j;
+        entries_[j] = e;
+    }
+    if (shifts > budget) std::sort(entries_.begin(), fresh, order);
+    std::sort(fresh, entries_.end(), order);
+    std::inplace_merge(entries_.begin(), fresh, entries_.end(), order);
+    if (tall_dirty_) {
+        tall_.clear();
+        for (uint32_t slot = 0; slot < hot_.size(); ++slot)
+            if (state_[slot] == settled && hot_[slot].hi_band < hot_[slot].lo_band)
+                tall_.push_back(slot);
+        tall_dirty_ = false;
+    }
+}
 
 void trigger_sweep::find(std::vector<std::pair<collider2d*, collider2d*>>& out) {
-    hot_.clear();
-    entries_.clear();
-    tall_.clear();
-    for (uint32_t i = 0; i < items_.size(); ++i) {
-        const item& it = items_[i];
-        const b2AABB& core = it.where.core;
-        const float r = it.where.shape->m_radius + slack;
-        hot h{core.lowerBound.x - r, core.upperBound.x + r, core.lowerBound.y - r, core.upperBound.y + r,
-              it.body, it.layer_bit, it.touches, 0, i, it.trigger, it.fixed};
-        // Far-flung or broken (not finite) bounds are checked against everything instead.
-        if (!(std::fabs(h.lo_y) < highest && std::fabs(h.hi_y) < highest) ||
-            band_of(h.hi_y) - band_of(h.lo_y) >= most_bands) {
-            tall_.push_back(i);
-        } else {
-            h.lo_band = band_of(h.lo_y);
-            for (int32_t band = h.lo_band; band <= band_of(h.hi_y); ++band) entries_.push_back({band, h.lo_x, i});
-        }
-        hot_.push_back(h);
-    }
-    std::sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) {
-        return a.band != b.band ? a.band < b.band : a.lo_x < b.lo_x;
-    });
-    // The sweep reads the bounds in sweep order, side by side.
+    mend_order();
+    // The sweep reads the bounds in sweep order, side by side. Within a band each layer has a
+    // row of its own (and one of its triggers): a collider looks only along the rows of the
+    // layers it touches, a solid only at their triggers. So two solids, or two colliders whose
+    // layers do not touch, are never looked at together, however many heap up on one spot.
     row_.clear();
     for (const entry& e : entries_) row_.push_back(hot_[e.item]);
     for (size_t start = 0; start < entries_.size();) {
         const int32_t band = entries_[start].band;
         size_t end = start;
-        while (end < entries_.size() && entries_[end].band == band) ++end;
+        uint32_t present = 0;
+        for (; end < entries_.size() && entries_[end].band == band; ++end) {
+            const hot& h = row_[end];
+            layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(h.layer_bit))];
+            rows.all.push_back(h);
+            if (h.trigger) rows.triggers.push_back(h);
+            present |= h.layer_bit;
+        }
         for (size_t i = start; i < end; ++i) {
             const hot& a = row_[i];
-            for (size_t j = i + 1; j < end && row_[j].lo_x <= a.hi_x; ++j) {
-                const hot& b = row_[j];
-                // A pair sharing several bands is looked at in the lowest band of their overlap.
-                if (std::max(a.lo_band, b.lo_band) != band) continue;
-                test(a, b, out);
+            layer_rows& own = layers_[static_cast<size_t>(std::countr_zero(a.layer_bit))];
+            for (uint32_t looked = a.touches & present; looked; looked &= looked - 1) {
+                const int layer = std::countr_zero(looked);
+                const layer_rows& rows = layers_[static_cast<size_t>(layer)];
+                // What of that row comes after `a` in sweep order: the row's entries so far met
+                // come before it (and `a` itself, when it is of that row).
+                const std::vector<hot>& row = a.trigger ? rows.all : rows.triggers;
+                size_t k = a.trigger ? rows.met_all : rows.met_triggers;
+                if (&rows == &own && a.trigger) ++k;
+                for (; k < row.size() && row[k].lo_x <= a.hi_x; ++k)
+                    // A pair sharing several bands is looked at in the lowest band of their
+                    // overlap.
+                    if (std::max(a.lo_band, row[k].lo_band) == band) test(a, row[k], out);
             }
+            ++own.met_all;
+            if (a.trigger) ++own.met_triggers;
+        }
+        for (uint32_t used = present; used; used &= used - 1) {
+            layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(used))];
+            rows.all.clear();
+            rows.triggers.clear();
+            rows.met_all = rows.met_triggers = 0;
         }
         start = end;
     }
     for (size_t t = 0; t < tall_.size(); ++t)
-        for (size_t k = 0; k < hot_.size(); ++k) {
-            const bool also_tall = std::binary_search(tall_.begin(), tall_.end(), static_cast<uint32_t>(k));
+        for (uint32_t k = 0; k < hot_.size(); ++k) {
+            if (state_[k] != settled) continue;
+            const bool also_tall = std::binary_search(tall_.begin(), tall_.end(), k);
             if (k == tall_[t] || (also_tall && k < tall_[t])) continue;
             const hot &a = hot_[tall_[t]], &b = hot_[k];
             if (b.lo_x <= a.hi_x && a.lo_x <= b.hi_x) test(a, b, out);
         }
 }
 
-void trigger_sweep::test(const hot& a, const hot& b, std::vector<std::pair<collider2d*, collider2d*>>& out) const {
+void trigger_sweep::test(const hot& a, const hot& b,
+                         std::vector<std::pair<collider2d*, collider2d*>>& out) const {
+    if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
     if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) return;
     if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) return;
-    if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
     const item &ia = items_[a.item], &ib = items_[b.item];
     if (geometry2d::shapes_overlap(ia.where, ib.where)) out.emplace_back(ia.collider, ib.collider);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Finds, among the colliders where they are, the pairs in which one is a trigger whose shapes
 // overlap: their bounds are swept along x within bands of height, so a pair is looked at only
-// when it shares a band and its x ranges meet.
+// when it shares a band and its x ranges meet. Colliders keep their place in the sweep from
+// step to step: only those that moved are placed again, and the order of the last step is
+// mended (insertion sort, nearly free when little moved) instead of sorted anew.
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,14 +21,17 @@ public:
         geometry2d::placed_shape where;
         collider2d* collider = nullptr;
         const void* body = nullptr;  ///< shapes on one body never pair
-        uint32_t layer_bit = 0;      ///< the collider's layer
+        uint32_t layer_bit = 0;      ///< the collider's layer: exactly one bit
         uint32_t touches = 0;        ///< the layers it pairs with
         bool trigger = false;
-        bool fixed = false;          ///< static: two static colliders never pair
+        bool fixed = false;  ///< static: two static colliders never pair
     };
 
-    void clear() { items_.clear(); }
-    void add(const item& i);
+    /// Takes a collider where `i` says; returns its slot, which stays its own until removed.
+    uint32_t add(const item& i);
+    /// The collider in `slot` is now as `i` says (moved, reshaped, another layer).
+    void update(uint32_t slot, const item& i);
+    void remove(uint32_t slot);
     /// Appends every overlapping pair to `out`, each once.
     void find(std::vector<std::pair<collider2d*, collider2d*>>& out);
 
@@ -35,7 +41,7 @@ private:
         float lo_x, hi_x, lo_y, hi_y;
         const void* body;
         uint32_t layer_bit, touches;
-        int32_t lo_band;
+        int32_t lo_band, hi_band;  ///< hi_band < lo_band: checked against all
         uint32_t item;
         bool trigger, fixed;
     };
@@ -44,12 +50,26 @@ private:
         float lo_x;
         uint32_t item;
     };
-    void test(const hot& a, const hot& b, std::vector<std::pair<collider2d*, collider2d*>>& out) const;
+    static hot heat(const item& i, uint32_t slot);
+    /// Brings the entries up to the items and into (band, lo_x) order.
+    void mend_order();
+    void test(const hot& a, const hot& b,
+              std::vector<std::pair<collider2d*, collider2d*>>& out) const;
 
-    std::vector<item> items_;
-    std::vector<hot> hot_, row_;  // by item, and in sweep order
-    std::vector<entry> entries_;
+    std::vector<item> items_;     // by slot
+    std::vector<hot> hot_;        // by slot
+    std::vector<uint8_t> state_;  // by slot: what changed since the last find
+    std::vector<uint32_t> free_, changed_;
+    std::vector<entry> entries_;  // sorted by band, then lo_x, as of the last find
+    std::vector<hot> row_;        // the hot items in sweep order
+    /// The hot items of one layer in one band, in sweep order, and how many a pass has met.
+    struct layer_rows {
+        std::vector<hot> all, triggers;
+        size_t met_all = 0, met_triggers = 0;
+    };
+    std::array<layer_rows, 32> layers_;
     std::vector<uint32_t> tall_;  // in more bands than is worth listing: checked against all
+    bool tall_dirty_ = false;
 };
 
 }  // namespace lf

@@ -168,6 +168,8 @@ TEST_F(command_line, stats_prints_the_frame_times_and_puts_them_in_the_dump) {
                           " --dump " + path("w.json"));
     ASSERT_EQ(shown.status, 0) << shown.output;
     EXPECT_GT(nlohmann::json::parse(std::ifstream(path("w.json")))["stats"]["first_frame_ms"].get<double>(), 0);
+    EXPECT_NE(shown.output.find("; first frame shown after "), std::string::npos) << shown.output;
+    EXPECT_EQ(r.output.find("first frame"), std::string::npos) << "not said headless";
 
     auto quiet = run_game("--headless --frames 3 --scene-file " + path("scene.json") + " --profile " + path("p.db") +
                           " --dump " + path("plain.json"));

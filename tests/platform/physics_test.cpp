@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include <filesystem>
 #include <fstream>
 
@@ -402,3 +406,53 @@ TEST(physics_layers, a_layer_touches_only_the_layers_it_lists_both_ways) {
 
 }  // namespace
 }  // namespace lf::testing
+
+namespace lf {
+namespace {
+
+using testing::body_kind;
+using testing::physics_scene;
+using testing::report;
+
+// Reports come in the order the colliders were enabled, wherever they stand: the sweep meets
+// them by place, the reports put them back in order (ids past 255 and 65535 included).
+TEST(trigger_report_order, enters_stays_and_exits_follow_the_order_of_enabling) {
+    physics_scene s;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> x(-45, 45);
+    s.box("zone", {0, 0}, body_kind::none, true, {100, 4});
+    std::vector<game_object*> boxes;
+    for (int i = 0; i < 700; ++i) boxes.push_back(&s.box(std::to_string(i), {x(random), 0}, body_kind::kinematic, false, {0.2f, 0.2f}));
+    for (int i = 0; i < 300; ++i) s.w.create("filler").add_component<box_collider2d>().set_enabled(false);
+    // Ids past 65535, with low bytes below those of the others: colliders enabled and removed.
+    for (uint64_t id = 0; id < 65536 + 2;) {
+        game_object& spent = s.w.create("spent");
+        id = spent.add_component<box_collider2d>().id();
+        s.w.destroy(spent);
+        s.w.flush_destroys();
+    }
+    game_object& late = s.box("late", {x(random), 0}, body_kind::kinematic, false, {0.2f, 0.2f});
+    ASSERT_EQ(late.get_component<box_collider2d>()->id(), 65536u + 3);
+    auto numbers_of = [&](const std::string& what) {
+        std::vector<int> out;
+        for (const report& r : s.reports)
+            if (r.self == "zone" && r.what == what && r.step == s.step) out.push_back(r.other == "late" ? 1 << 30 : std::stoi(r.other));
+        return out;
+    };
+    s.run();
+    std::vector<int> entered = numbers_of("enter");
+    ASSERT_EQ(entered.size(), 701u);
+    EXPECT_TRUE(std::is_sorted(entered.begin(), entered.end()));
+    s.run();
+    std::vector<int> stayed = numbers_of("stay");
+    EXPECT_EQ(stayed, entered);
+    for (size_t i = 0; i < boxes.size(); i += 3) boxes[i]->set_position({x(random), 10});
+    late.set_position({0, 10});
+    s.run();
+    std::vector<int> left = numbers_of("exit");
+    EXPECT_EQ(left.size(), 235u);
+    EXPECT_TRUE(std::is_sorted(left.begin(), left.end()));
+}
+
+}  // namespace
+}  // namespace lf

@@ -38,10 +38,13 @@ struct scene {
         return a < b ? std::pair{a, b} : std::pair{b, a};
     }
 
-    pair_set every_pair_checked() const {
+    /// Every pair of the items that `live` marks (all of them when it is empty).
+    pair_set every_pair_checked(const std::vector<bool>& live = {}) const {
         pair_set out;
+        auto counts = [&](size_t i) { return live.empty() || live[i]; };
         for (size_t i = 0; i < items.size(); ++i)
             for (size_t j = i + 1; j < items.size(); ++j) {
+                if (!counts(i) || !counts(j)) continue;
                 const auto &a = items[i], &b = items[j];
                 if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) continue;
                 if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) continue;
@@ -90,6 +93,60 @@ TEST(trigger_sweep, finds_each_overlapping_pair_once_and_nothing_else) {
         EXPECT_EQ(s.swept(found), expected);
         EXPECT_EQ(found, expected.size()) << "a pair was reported twice";
         EXPECT_GT(expected.size(), 20u);
+    }
+}
+
+// The sweep keeps its order from step to step and hears only of what changed: after any mix of
+// moves (small steps, jumps across bands, into the tall list and out), removals and additions,
+// it finds what checking every pair finds.
+TEST(trigger_sweep, kept_from_step_to_step_it_finds_what_checking_every_pair_finds) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> x(-30, 30), y(-12, 12), unit(0, 1), nudge(-0.3f, 0.3f);
+    scene s;
+    auto add_random = [&] {
+        const bool tall = unit(random) < 0.03f;
+        s.add({x(random), y(random)}, {0.2f + 2 * unit(random), tall ? 40.0f : 0.2f + 2 * unit(random)}, 0,
+              static_cast<int>(unit(random) * 300), unit(random) < 0.2f ? 1 : 0, unit(random) < 0.1f ? 1u : 3u,
+              unit(random) < 0.5f, unit(random) < 0.3f);
+    };
+    for (int i = 0; i < 400; ++i) add_random();
+    trigger_sweep sweep;
+    std::vector<uint32_t> slots;
+    std::vector<bool> live;
+    for (const auto& i : s.items) {
+        slots.push_back(sweep.add(i));
+        live.push_back(true);
+    }
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(step);
+        for (size_t i = 0; i < s.items.size(); ++i) {
+            if (!live[i]) continue;
+            const float roll = unit(random);
+            if (roll < 0.05f) {
+                sweep.remove(slots[i]);
+                live[i] = false;
+                continue;
+            }
+            b2Transform& at = s.places[i];
+            if (roll < 0.4f) at.p += b2Vec2(nudge(random), nudge(random));
+            else if (roll < 0.45f) at.p = b2Vec2(x(random), y(random));  // a jump
+            else if (roll < 0.47f) s.shapes[i].SetAsBox(0.5f, unit(random) < 0.5f ? 40.0f : 0.5f);  // tall or not
+            else if (roll < 0.5f) s.items[i].layer_bit ^= 3u;
+            else continue;
+            s.items[i].where = geometry2d::place(s.shapes[i], at);
+            sweep.update(slots[i], s.items[i]);
+        }
+        for (int n = 0; n < 12; ++n) {
+            add_random();
+            slots.push_back(sweep.add(s.items.back()));
+            live.push_back(true);
+        }
+        std::vector<std::pair<collider2d*, collider2d*>> pairs;
+        sweep.find(pairs);
+        pair_set found;
+        for (auto [a, b] : pairs) found.insert(scene::key(a, b));
+        EXPECT_EQ(found.size(), pairs.size()) << "a pair was reported twice";
+        EXPECT_EQ(found, s.every_pair_checked(live));
     }
 }
 
