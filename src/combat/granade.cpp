@@ -16,7 +16,7 @@ void lob(const template_ref& t, vec3 position, quat rotation, vec2 impulse) {
 }
 
 void granade::describe(field_visitor& v) {
-    for (const char* type : {"sound_source", "circle_collider2d", "rigidbody2d"}) v.companion(type);
+    for (const char* needed : {"sound_source", "circle_collider2d", "rigidbody2d"}) v.companion(needed);
     // Without one laid out, the grenade plays the animation on its own object.
     if (!anim) v.companion("animation_player");
     v("radius", radius)("damage", damage)("audio", audio)("livetime", livetime)("alert", alert, required);

@@ -41,8 +41,8 @@ const std::array<hero_gun, 11> hero_guns{{
 
 void hero::describe(field_visitor& v) {
     // Taken from its own object before the first frame.
-    for (const char* type : {"rigidbody2d", "box_collider2d", "hp", "animation_player", "sound_source"})
-        v.companion(type);
+    for (const char* needed : {"rigidbody2d", "box_collider2d", "hp", "animation_player", "sound_source"})
+        v.companion(needed);
     constexpr field_rule button = required_with("movebotton");
     v("rb", rb)("speed", speed)("btnright", btnright, button)("btnleft", btnleft, button);
     v("btnjump", btnjump, button)("btnstep", btnstep, button)("btnchange", btnchange, button);
