@@ -193,6 +193,17 @@ TEST_F(aiming, the_owner_is_never_its_own_target) {
     EXPECT_EQ(g.Player->name(), "Player");
 }
 
+// A fighter whose position is not a number is never the target, and does not stand in the way:
+// a walk over every fighter that met it first kept it as the nearest, and fell back to the hero.
+TEST_F(aiming, a_fighter_whose_position_is_not_a_number_is_passed_over) {
+    make_hero().health->object().set_position({0.5f, 0, 0});
+    combat::hp& owner = make_fighter("owner", {0, 0}, true);
+    make_fighter("lost", {0, 0}, true, true).object().set_position({std::nanf(""), 0, 0});
+    combat::hp& mate = make_fighter("mate", {2, 0}, true, true);
+    combat::gunrot& g = make_follower(owner);
+    EXPECT_EQ(g.Player.get(), &mate.object());
+}
+
 TEST_F(aiming, the_search_repeats_every_half_second) {
     make_hero().health->object().set_position({0.5f, 0, 0});
     combat::hp& owner = make_fighter("owner", {0, 0}, true);
