@@ -10,11 +10,6 @@
 
 namespace lf::combat {
 
-void lob(const template_ref& t, vec3 position, quat rotation, vec2 impulse) {
-    game_object* thrown = instantiate(t, position, rotation);
-    thrown->get_component<rigidbody2d>()->add_impulse(impulse);
-}
-
 void granade::describe(field_visitor& v) {
     for (const char* needed : {"sound_source", "circle_collider2d", "rigidbody2d"}) v.companion(needed);
     // Without one laid out, the grenade plays the animation on its own object.

@@ -8,6 +8,7 @@
 #include "platform/component_ref_field.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/rigidbody2d.h"
 #include "platform/sound_source.h"
 #include "platform/template_store.h"
 
@@ -16,8 +17,12 @@ namespace lf::combat {
 /// How long the hero and the stand-alone thrower rest after each throw, in seconds.
 inline constexpr double throw_rest = 15;
 
-/// Spawns grenade template `t` at `position` and `rotation` and throws it with `impulse`.
-void lob(const template_ref& t, vec3 position, quat rotation, vec2 impulse);
+/// Spawns grenade template `t` at `position` and `rotation` and throws it with `impulse`. Inline:
+/// the hero, in the subsystem below this one, throws with it too.
+inline void lob(const template_ref& t, vec3 position, quat rotation, vec2 impulse) {
+    game_object* thrown = instantiate(t, position, rotation);
+    thrown->get_component<rigidbody2d>()->add_impulse(impulse);
+}
 
 class granade final : public component {
     LF_COMPONENT(granade)
