@@ -40,7 +40,8 @@ void long_battle(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(1));
     log::set_sink([](log::level, std::string_view) {});
     for (auto _ : state) {
-        const fs::path dir = fs::temp_directory_path() / ("lf_long_battle_" + std::to_string(getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("lf_long_battle_" + std::to_string(getpid()));
         fs::create_directories(dir);
         {
             profile_store profile(dir / "profile.db");
@@ -58,7 +59,9 @@ void long_battle(benchmark::State& state) {
                 const auto start = std::chrono::steady_clock::now();
                 for (int i = 0; i < timed_frames; ++i) w.frame(frame_time);
                 now += timed_frames * frame_time;
-                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                const double ms = std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count();
                 const std::string at = std::to_string(mark) + "min";
                 state.counters["objects_" + at] = static_cast<double>(w.all_objects().size());
                 state.counters["frame_ms_" + at] = ms / timed_frames;

@@ -1,8 +1,8 @@
 // The game's runs against a shared or unwritable profile: two copies paying into one profile at
 // once lose neither payment; a battle on a profile that cannot be written runs to its end, says
 // so once, and pays nothing twice once the file takes writes again.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +40,8 @@ class profile_runs : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("lf_runs_" + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("lf_runs_" + std::to_string(::getpid()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         log::set_sink([](log::level, std::string_view) {});
@@ -79,7 +80,8 @@ testing::result run_unable_to_write(const fs::path& locked, const std::string& a
     if (!root) fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
     const testing::child_end end = testing::in_child_process([&] {
         constexpr uid_t nobody = 65534;
-        if (root && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(99);
+        if (root && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(99);
         execl("/bin/sh", "sh", "-c", (std::string(LF_BINARY) + " " + args).c_str(), nullptr);
         _exit(98);
     });
@@ -100,11 +102,13 @@ TEST_F(profile_runs, a_battle_on_a_profile_that_cannot_be_written_runs_on_and_pa
     fs::permissions(dir, fs::perms::all);
     const fs::path dump = dir / "out" / "dump.json";
     const testing::result r = run_unable_to_write(
-        profile.parent_path(), "--headless --scene battle --seconds 30 --seed 5 --input " + std::string(LF_TEST_DIR) +
-                                   "/fight.txt --dump " + dump.string() + " --profile " + profile.string());
+        profile.parent_path(), "--headless --scene battle --seconds 30 --seed 5 --input " +
+                                   std::string(LF_TEST_DIR) + "/fight.txt --dump " + dump.string() +
+                                   " --profile " + profile.string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("cannot be written"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("progress not saved"), std::string::npos) << "said once, at start:\n" << r.output;
+    EXPECT_EQ(r.output.find("progress not saved"), std::string::npos) << "said once, at start:\n"
+                                                                      << r.output;
     const json seen = json::parse(std::ifstream(dump))["profile"];
     EXPECT_EQ(seen["money"], 105) << "the game saw its own payment";
     EXPECT_EQ(seen["moneyround"], 0);
@@ -114,7 +118,10 @@ TEST_F(profile_runs, a_battle_on_a_profile_that_cannot_be_written_runs_on_and_pa
     EXPECT_EQ(after.read("money"), 100) << "nothing reached the file";
     EXPECT_EQ(after.read("moneyround"), 0);
     // The next start on a writable file pays a battle left alive its own figures only.
-    ASSERT_EQ(testing::run_game("--headless --scene battle --seconds 2 --seed 5 --profile " + profile.string()).status, 0);
+    ASSERT_EQ(testing::run_game("--headless --scene battle --seconds 2 --seed 5 --profile " +
+                                profile.string())
+                  .status,
+              0);
     EXPECT_EQ(profile_store(profile).read("money"), 100);
 }
 

@@ -1,5 +1,6 @@
 // Every component type laid out with nothing set: the loader refuses it, naming a field the
 // component cannot work without, or it runs without crashing.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "app/game_components.h"
 #include "platform/collider2d.h"
@@ -31,11 +30,13 @@ enum outcome { ran = 0, refused = 3 };
 
 /// Loads a scene holding one object with a component of `type` and nothing set, plays it for
 /// two seconds with a touch and a press on the way; says on stderr what the loader said.
-[[noreturn]] void try_alone(const std::string& type, const fs::path& scene, const fs::path& profile_file) {
+[[noreturn]] void try_alone(const std::string& type, const fs::path& scene,
+                            const fs::path& profile_file) {
     log::set_sink([](log::level, std::string_view) {});
     std::ofstream(scene) << R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "camera"}]},
-      {"name": "thing", "components": [{"type": ")" << type << R"("}]}]})";
+      {"name": "thing", "components": [{"type": ")"
+                         << type << R"("}]}]})";
     profile_store profile(profile_file);
     world w;
     w.set_profile(&profile);
@@ -84,7 +85,8 @@ TEST(unset_references, every_component_alone_is_refused_by_name_or_runs) {
         }
         const int code = end.code;
         const std::string& said = end.output;
-        EXPECT_TRUE(code == ran || code == refused) << type << " ended with " << code << ": " << said;
+        EXPECT_TRUE(code == ran || code == refused)
+            << type << " ended with " << code << ": " << said;
         // Refused for a field left unset or a component missing beside it, by name.
         const bool named = said.find("component '" + type + "': field '") != std::string::npos &&
                            said.find("must be set") != std::string::npos;

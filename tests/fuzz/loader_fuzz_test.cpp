@@ -3,6 +3,7 @@
 // Each must be refused with a message or run; a crash, a hang or any other exception is a
 // finding, kept under build/tests/fuzz_findings/ to be added to cases/. The cases found so far
 // are replayed first. LF_FUZZ_SECONDS (default 4) bounds the mutation run, LF_FUZZ_SEED seeds it.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/game_components.h"
 #include "mutator.h"
@@ -53,7 +52,8 @@ public:
         for (auto& e : fs::directory_iterator(shipped))
             if (e.path().filename() != "templates" && e.path().filename() != "scenes")
                 fs::create_directory_symlink(e.path(), root_ / e.path().filename());
-        for (auto& e : fs::directory_iterator(shipped / "templates")) link_template(e.path().stem().string());
+        for (auto& e : fs::directory_iterator(shipped / "templates"))
+            link_template(e.path().stem().string());
         for (auto& e : fs::directory_iterator(shipped / "scenes"))
             fs::create_symlink(e.path(), root_ / "scenes" / e.path().filename());
     }
@@ -65,10 +65,13 @@ public:
     ~fuzz_assets() { fs::remove_all(root_); }
     const fs::path& root() const { return root_; }
     fs::path scene() const { return root_ / "scenes" / "fuzzed.json"; }
-    fs::path template_file(const std::string& name) const { return root_ / "templates" / (name + ".json"); }
+    fs::path template_file(const std::string& name) const {
+        return root_ / "templates" / (name + ".json");
+    }
     void link_template(const std::string& name) const {
         fs::remove(template_file(name));
-        fs::create_symlink(fs::path(LF_ASSET_DIR) / "templates" / (name + ".json"), template_file(name));
+        fs::create_symlink(fs::path(LF_ASSET_DIR) / "templates" / (name + ".json"),
+                           template_file(name));
     }
 
 private:
@@ -101,8 +104,8 @@ void play(const input& in, const fuzz_assets& assets) {
     } else {
         std::string scene = in.text;
         if (in.what == kind::template_file)
-            scene = std::string(R"({"objects": [)") + camera_object + R"(, {"name": "copy", "template": ")" +
-                    in.template_name + R"("}]})";
+            scene = std::string(R"({"objects": [)") + camera_object +
+                    R"(, {"name": "copy", "template": ")" + in.template_name + R"("}]})";
         fuzz_assets::replace(assets.scene(), scene);
         w.scenes().load_file(assets.scene());
     }
@@ -123,7 +126,8 @@ counts tally;
 /// Runs one input in a child process; "" when it was refused with a message or ran, else what
 /// went wrong.
 std::string try_input(const input& in, const fuzz_assets& assets) {
-    if (in.what == kind::template_file) fuzz_assets::replace(assets.template_file(in.template_name), in.text);
+    if (in.what == kind::template_file)
+        fuzz_assets::replace(assets.template_file(in.template_name), in.text);
     const testing::child_end end = testing::in_child_process([&] {
         alarm(20);  // a hang is a finding too
         log::set_sink([](log::level, std::string_view) {});
@@ -150,9 +154,12 @@ std::string try_input(const input& in, const fuzz_assets& assets) {
 /// The name of a case file for `in`; the kind comes first, a template's name second.
 std::string case_name(const input& in, uint64_t n) {
     switch (in.what) {
-        case kind::scene: return "scene-" + std::to_string(n) + ".json";
-        case kind::template_file: return "template-" + in.template_name + "-" + std::to_string(n) + ".json";
-        default: return "script-" + std::to_string(n) + ".txt";
+        case kind::scene:
+            return "scene-" + std::to_string(n) + ".json";
+        case kind::template_file:
+            return "template-" + in.template_name + "-" + std::to_string(n) + ".json";
+        default:
+            return "script-" + std::to_string(n) + ".txt";
     }
 }
 
@@ -187,8 +194,10 @@ TEST(fuzz, mutated_shipped_files_are_refused_or_run) {
     const uint64_t seed = seed_text ? std::strtoull(seed_text, nullptr, 10) : 15;
     fuzz::mutator mutate(seed);
     std::vector<fs::path> scenes, templates, scripts;
-    for (auto& e : fs::directory_iterator(fs::path(LF_ASSET_DIR) / "scenes")) scenes.push_back(e.path());
-    for (auto& e : fs::directory_iterator(fs::path(LF_ASSET_DIR) / "templates")) templates.push_back(e.path());
+    for (auto& e : fs::directory_iterator(fs::path(LF_ASSET_DIR) / "scenes"))
+        scenes.push_back(e.path());
+    for (auto& e : fs::directory_iterator(fs::path(LF_ASSET_DIR) / "templates"))
+        templates.push_back(e.path());
     for (auto& e : fs::directory_iterator(fs::path(LF_TEST_DIR) / ".." / "app"))
         if (e.path().extension() == ".txt") scripts.push_back(e.path());
     std::sort(scenes.begin(), scenes.end());
@@ -200,24 +209,29 @@ TEST(fuzz, mutated_shipped_files_are_refused_or_run) {
     for (; std::chrono::steady_clock::now() < until; ++n) {
         input in;
         switch (n % 3) {
-            case 0: in = {kind::scene, mutate.json_text(read_file(scenes[n / 3 % scenes.size()])), ""}; break;
+            case 0:
+                in = {kind::scene, mutate.json_text(read_file(scenes[n / 3 % scenes.size()])), ""};
+                break;
             case 1: {
                 const fs::path& t = templates[n / 3 % templates.size()];
                 in = {kind::template_file, mutate.json_text(read_file(t)), t.stem().string()};
                 break;
             }
-            default: in = {kind::script, mutate.script_text(read_file(scripts[n / 3 % scripts.size()])), ""};
+            default:
+                in = {kind::script, mutate.script_text(read_file(scripts[n / 3 % scripts.size()])),
+                      ""};
         }
         const std::string problem = try_input(in, assets);
         if (problem.empty()) continue;
         fs::create_directories(findings);
         const fs::path kept = findings / case_name(in, n);
         std::ofstream(kept, std::ios::binary) << in.text;
-        ADD_FAILURE() << "seed " << seed << " input " << n << ": " << problem << "\nkept as " << kept;
+        ADD_FAILURE() << "seed " << seed << " input " << n << ": " << problem << "\nkept as "
+                      << kept;
     }
     std::printf("fuzz: %llu inputs in %.1f s (seed %llu): %d ran, %d refused\n",
-                static_cast<unsigned long long>(n), seconds, static_cast<unsigned long long>(seed), tally.ran,
-                tally.refused);
+                static_cast<unsigned long long>(n), seconds, static_cast<unsigned long long>(seed),
+                tally.ran, tally.refused);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // Mutations for the fuzz driver: JSON-aware changes (extreme numbers, swapped types, removed
 // keys, deep nesting, cross-wired names) and plain byte changes, over the shipped files.
 #include <nlohmann/json.hpp>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -52,10 +51,31 @@ private:
     bool chance(int one_in) { return pick(one_in) == 0; }
 
     std::string odd_word() {
-        static const char* words[] = {"nan", "inf", "-inf", "1e999", "-1e999", "1e39", "3.4e38",
-                                      "1e-400", "-0", "0", "-1", "9223372036854775808",
-                                      "18446744073709551616", "1e300", "0x10", "", "down", "up",
-                                      "move", "object", "world", "screen", "\"Player\"", "#", "1,5"};
+        static const char* words[] = {"nan",
+                                      "inf",
+                                      "-inf",
+                                      "1e999",
+                                      "-1e999",
+                                      "1e39",
+                                      "3.4e38",
+                                      "1e-400",
+                                      "-0",
+                                      "0",
+                                      "-1",
+                                      "9223372036854775808",
+                                      "18446744073709551616",
+                                      "1e300",
+                                      "0x10",
+                                      "",
+                                      "down",
+                                      "up",
+                                      "move",
+                                      "object",
+                                      "world",
+                                      "screen",
+                                      "\"Player\"",
+                                      "#",
+                                      "1,5"};
         return words[pick(static_cast<int>(std::size(words)))];
     }
 
@@ -63,26 +83,44 @@ private:
     nlohmann::json odd_value(const nlohmann::json& like) {
         if (like.is_number() && !chance(3)) {
             static const double factors[] = {0, -1, 2, 0.5, 1e6, -1e6, 1e30, 1e-30, 1e38};
-            return like.get<double>() * factors[pick(static_cast<int>(std::size(factors)))] + pick(3) - 1;
+            return like.get<double>() * factors[pick(static_cast<int>(std::size(factors)))] +
+                   pick(3) - 1;
         }
         if (like.is_boolean() && !chance(3)) return !like.get<bool>();
         if (like.is_string() && !names_.empty() && !chance(3))
             return names_[static_cast<size_t>(pick(static_cast<int>(names_.size())))];
         switch (pick(14)) {
-            case 0: return 1e39;
-            case 1: return -3.5e38;
-            case 2: return 1e308;
-            case 3: return 0;
-            case 4: return -1;
-            case 5: return 9223372036854775807LL;
-            case 6: return 18446744073709551615ULL;
-            case 7: return nullptr;
-            case 8: return "";
-            case 9: return nlohmann::json::array();
-            case 10: return nlohmann::json::object();
-            case 11: return names_.empty() ? nlohmann::json("Player") : nlohmann::json(names_[static_cast<size_t>(pick(static_cast<int>(names_.size())))]);
-            case 12: return like.is_number() ? nlohmann::json(like.get<double>() * 1e30) : nlohmann::json(true);
-            default: return nlohmann::json::array({like, like});
+            case 0:
+                return 1e39;
+            case 1:
+                return -3.5e38;
+            case 2:
+                return 1e308;
+            case 3:
+                return 0;
+            case 4:
+                return -1;
+            case 5:
+                return 9223372036854775807LL;
+            case 6:
+                return 18446744073709551615ULL;
+            case 7:
+                return nullptr;
+            case 8:
+                return "";
+            case 9:
+                return nlohmann::json::array();
+            case 10:
+                return nlohmann::json::object();
+            case 11:
+                return names_.empty() ? nlohmann::json("Player")
+                                      : nlohmann::json(names_[static_cast<size_t>(
+                                            pick(static_cast<int>(names_.size())))]);
+            case 12:
+                return like.is_number() ? nlohmann::json(like.get<double>() * 1e30)
+                                        : nlohmann::json(true);
+            default:
+                return nlohmann::json::array({like, like});
         }
     }
 
@@ -112,7 +150,8 @@ private:
             case 1: {  // nest a copy of itself many levels deep
                 nlohmann::json copy = node;
                 nlohmann::json deep = copy;
-                for (int i = 0, n = 1 + pick(200); i < n; ++i) deep = {{"name", "n"}, {"children", {deep}}};
+                for (int i = 0, n = 1 + pick(200); i < n; ++i)
+                    deep = {{"name", "n"}, {"children", {deep}}};
                 if (node.is_object()) node["children"] = nlohmann::json::array({deep});
                 break;
             }
@@ -129,9 +168,14 @@ private:
         for (int i = 0; i < changes; ++i) {
             const size_t at = s.empty() ? 0 : static_cast<size_t>(pick(static_cast<int>(s.size())));
             switch (pick(3)) {
-                case 0: if (!s.empty()) s[at] = static_cast<char>(gen_()); break;
-                case 1: s.insert(at, 1, "{}[]\",:0-e9.\\"[pick(13)]); break;
-                default: if (!s.empty()) s.erase(at, 1 + static_cast<size_t>(pick(16)));
+                case 0:
+                    if (!s.empty()) s[at] = static_cast<char>(gen_());
+                    break;
+                case 1:
+                    s.insert(at, 1, "{}[]\",:0-e9.\\"[pick(13)]);
+                    break;
+                default:
+                    if (!s.empty()) s.erase(at, 1 + static_cast<size_t>(pick(16)));
             }
         }
         return s;

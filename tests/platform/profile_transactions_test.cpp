@@ -96,7 +96,8 @@ TEST_F(profile_transactions, a_transaction_sees_its_own_changes_and_a_throw_keep
         throw std::logic_error("changed its mind");
     }),
                  std::logic_error);
-    EXPECT_THROW(store.transact([&](lf::profile_txn&) { store.add("money", 1); }), std::logic_error);
+    EXPECT_THROW(store.transact([&](lf::profile_txn&) { store.add("money", 1); }),
+                 std::logic_error);
     EXPECT_EQ(store.read("money"), 70);
     lf::profile_store again(file());
     EXPECT_EQ(again.read("money"), 70);
