@@ -91,7 +91,9 @@ TEST(unset_references, every_component_alone_is_refused_by_name_or_runs) {
         const bool named = said.find("component '" + type + "': field '") != std::string::npos &&
                            said.find("must be set") != std::string::npos;
         const bool beside = said.find("component '" + type + "': needs a '") != std::string::npos;
-        if (code == refused) EXPECT_TRUE(named || beside) << said;
+        if (code == refused) {
+            EXPECT_TRUE(named || beside) << said;
+        }
     }
 }
 

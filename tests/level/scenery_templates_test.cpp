@@ -11,6 +11,7 @@
 #include <string>
 
 #include "level_fixture.h"
+#include "support/error_log.h"
 #include "platform/asset_paths.h"
 #include "platform/box_collider3d.h"
 #include "platform/camera.h"
@@ -44,17 +45,6 @@ std::vector<game_object*> tree_of(game_object& root) {
     collect(root, out);
     return out;
 }
-
-/// Every error line logged while it lives.
-struct error_log {
-    std::vector<std::string> lines;
-    error_log() {
-        log::set_sink([this](log::level l, std::string_view m) {
-            if (l == log::level::error) lines.emplace_back(m);
-        });
-    }
-    ~error_log() { log::reset_sink(); }
-};
 
 class scenery_templates : public level_fixture {
 protected:

@@ -12,23 +12,13 @@
 #include "progression/leaguemanager.h"
 #include "progression/levelhelper.h"
 #include "progression/moneyhelper.h"
+#include "support/error_log.h"
 #include "support/game_fixture.h"
 
 namespace lf::testing {
 namespace {
 
 using progression::levelhelper;
-
-/// Collects error lines while it lives.
-struct error_log {
-    std::vector<std::string> lines;
-    error_log() {
-        log::set_sink([this](log::level l, std::string_view m) {
-            if (l == log::level::error) lines.emplace_back(m);
-        });
-    }
-    ~error_log() { log::reset_sink(); }
-};
 
 class level_test : public game_fixture {
 protected:
