@@ -32,6 +32,7 @@ struct physics2d::body_entry {
     std::vector<collider_entry*> colliders;
     size_t slot = 0;            // index in bodies_
     bool refitted = false;      // a solid fixture was reshaped in place this sync
+    float still_time = 0;       // how long a loose body has been still (see step_loose)
 };
 
 struct physics2d::collider_entry {
@@ -490,6 +491,10 @@ void physics2d::refresh(body_entry& b) {
     b2BodyType type = rb.is_kinematic() ? b2_kinematicBody : b2_dynamicBody;
     if (b.body->GetType() != type) b.body->SetType(type);
     if (b.body->IsFixedRotation() != rb.fixed_rotation()) b.body->SetFixedRotation(rb.fixed_rotation());
+    // A kinematic body with no solid fixture meets nothing in Box2D, which would still solve it
+    // as an island of its own every step: it is left out there and moved by step_loose.
+    const bool loose = type == b2_kinematicBody && !b.body->GetFixtureList();
+    if (b.body->IsEnabled() == loose) b.body->SetEnabled(!loose);
     b.body->SetGravityScale(rb.gravity_scale());
     b.body->SetLinearDamping(rb.linear_damping());
     set_body_mass(*b.body, rb.mass());
@@ -570,9 +575,34 @@ void physics2d::sync_transforms() {
     flush();
 }
 
-void physics2d::write_back() {
+void physics2d::step_loose(body_entry& b, float dt) {
+    // As Box2D's island solver moves a kinematic body alone, to the same bits: the same speed
+    // limit, then the same rest count before it sleeps. Nothing gives our bodies a turn rate.
+    b2Body& body = *b.body;
+    if (!body.IsAwake() || !(dt > 0)) {
+        if (!body.IsAwake()) b.still_time = 0;
+        return;
+    }
+    b2Vec2 v = body.GetLinearVelocity();
+    const b2Vec2 translation = dt * v;
+    if (b2Dot(translation, translation) > b2_maxTranslationSquared) {
+        v *= b2_maxTranslation / translation.Length();
+        body.SetLinearVelocity(v);
+    }
+    body.SetTransform(body.GetPosition() + dt * v, body.GetAngle());
+    if (!body.IsSleepingAllowed() ||
+        b2Dot(v, v) > b2_linearSleepTolerance * b2_linearSleepTolerance) {
+        b.still_time = 0;
+    } else if ((b.still_time += dt) >= b2_timeToSleep) {
+        body.SetAwake(false);
+        b.still_time = 0;
+    }
+}
+
+void physics2d::write_back(float dt) {
     for (auto& bp : bodies_) {
         body_entry& b = *bp;
+        if (!b.body->IsEnabled()) step_loose(b, dt);
         b2Vec2 p = b.body->GetPosition();
         float a = b.body->GetAngle();
         if (p == b.position && a == b.angle) continue;
@@ -631,7 +661,7 @@ void physics2d::physics_step(float dt) {
     follow_scene();
     sync_transforms();
     world_->Step(dt, 8, 3);
-    write_back();
+    write_back(dt);
     find_touching();
     pairs_.update(touching_);
 }

@@ -108,7 +108,8 @@ private:
     void rehome(collider_entry& c);
     void move(body_entry& b, uint64_t stamp);
     void wake_around(const std::optional<b2AABB>& before, const collider_entry& c);
-    void write_back();
+    void step_loose(body_entry& b, float dt);
+    void write_back(float dt);
     void find_touching();
     template <class F>
     void query_point(vec2 p, uint32_t mask, F&& found);

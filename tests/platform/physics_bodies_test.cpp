@@ -1,5 +1,6 @@
 // 2D queries (point, ray, circle) with layer masks, bodies (falling, resting, impulses),
 // colliders following transforms, scene files, and the 3D trigger world.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "physics_scene.h"
@@ -288,6 +289,64 @@ TEST(physics_bodies, gravity_scale_and_kinematic_switch_at_run_time) {
     rb.set_gravity_scale(0.5f);
     s.run(50);
     EXPECT_NEAR(rb.velocity().y, -9.81f * 0.5f, 0.05f);
+}
+
+TEST(physics_bodies, a_kinematic_body_of_triggers_moves_and_sleeps_as_box2d_moves_it) {
+    // Such a body is moved by our layer, not by Box2D: it must keep Box2D's every bit, its
+    // speed limit (2 units a step) and its sleep after half a second still.
+    struct case_t {
+        const char* name;
+        vec2 velocity, later;  // set at the start and again after 40 steps
+    } cases[] = {{"walking", {1.3f, -0.7f}, {1.3f, -0.7f}},
+                 {"beyond the speed limit", {180, 45}, {-3, 0.1f}},
+                 {"still, then woken", {0, 0}, {0.4f, 0}},
+                 {"creeping below the sleep tolerance", {0.006f, 0}, {0, 0.003f}}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        physics_scene s;
+        game_object& o = s.box("bullet", {0.25f, -1.5f}, body_kind::kinematic, true, {0.4f, 0.1f});
+        auto& rb = *o.get_component<rigidbody2d>();
+        b2World raw(b2Vec2(0, -9.81f));
+        b2BodyDef d;
+        d.type = b2_kinematicBody;
+        d.position.Set(0.25f, -1.5f);
+        b2Body& twin = *raw.CreateBody(&d);
+        for (int step = 0; step < 80; ++step) {
+            if (step == 0 || step == 40) {
+                const vec2 v = step == 0 ? c.velocity : c.later;
+                rb.set_velocity(v);
+                twin.SetLinearVelocity(b2Vec2(v.x, v.y));
+                twin.SetAwake(true);
+            }
+            s.run(1);
+            raw.Step(0.02f, 8, 3);
+            SCOPED_TRACE(step);
+            ASSERT_EQ(o.position().x, twin.GetPosition().x);
+            ASSERT_EQ(o.position().y, twin.GetPosition().y);
+            ASSERT_EQ(rb.velocity().x, twin.GetLinearVelocity().x);
+            ASSERT_EQ(rb.velocity().y, twin.GetLinearVelocity().y);
+            ASSERT_EQ(rb.is_sleeping(), !twin.IsAwake());
+        }
+    }
+}
+
+TEST(physics_bodies, a_kinematic_body_given_a_solid_collider_pushes_again) {
+    // Left out of Box2D while it carries triggers only; a solid brings it back.
+    physics_scene s;
+    game_object& crate = s.box("crate", {2, 0}, body_kind::dynamic, false);
+    game_object& ram = s.box("ram", {0, 0}, body_kind::kinematic, true);
+    auto& rb = *ram.get_component<rigidbody2d>();
+    rb.set_velocity({3, 0});
+    s.run(10);
+    EXPECT_FLOAT_EQ(crate.position().x, 2) << "a trigger passes through";
+    ram.get_component<box_collider2d>()->set_trigger(false);
+    s.run(30);
+    EXPECT_GT(crate.position().x, ram.position().x + 0.9f) << "the solid ram pushes the crate";
+    EXPECT_GT(crate.get_component<rigidbody2d>()->velocity().x, 2.9f);
+    ram.get_component<box_collider2d>()->set_trigger(true);
+    const float x = ram.position().x;
+    s.run(10);
+    EXPECT_FLOAT_EQ(ram.position().x, x + 10 * 0.02f * 3) << "and it moves on, a trigger again";
 }
 
 TEST(physics_bodies, scene_files_set_the_fields) {
