@@ -128,10 +128,21 @@ struct physics2d::layer_filter : b2ContactFilter {
 /// box's corner (Box2D sees the side of that box), so such side contacts are dropped.
 struct physics2d::side_contacts : b2ContactListener {
     static constexpr float seam_height = 0.05f;  ///< steps this low are walked over
+    /// The upward part of the contact normal, as b2WorldManifold finds it (up to its sign)
+    /// without the contact points, which are not needed here.
+    static float normal_y(const b2Contact& contact) {
+        const b2Manifold& m = *contact.GetManifold();
+        const b2Transform& xa = contact.GetFixtureA()->GetBody()->GetTransform();
+        const b2Transform& xb = contact.GetFixtureB()->GetBody()->GetTransform();
+        if (m.type == b2Manifold::e_faceA) return b2Mul(xa.q, m.localNormal).y;
+        if (m.type == b2Manifold::e_faceB) return b2Mul(xb.q, m.localNormal).y;
+        b2Vec2 between = b2Mul(xb, m.points[0].localPoint) - b2Mul(xa, m.localPoint);
+        if (b2Dot(between, between) <= b2_epsilon * b2_epsilon) return 0;
+        between.Normalize();
+        return between.y;
+    }
     void PreSolve(b2Contact* contact, const b2Manifold*) override {
-        b2WorldManifold m;
-        contact->GetWorldManifold(&m);
-        if (std::fabs(m.normal.y) > 0.7f) {  // standing on it or bumping its underside
+        if (std::fabs(normal_y(*contact)) > 0.7f) {  // standing on it or bumping its underside
             contact->ResetFriction();
             return;
         }
