@@ -31,7 +31,7 @@ float step_toward(float from, float to, float limit) {
 
 void bot::describe(field_visitor& v) {
     // Taken from its own object when it wakes.
-    for (const char* type : {"rigidbody2d", "box_collider2d", "hp", "animation_player"}) v.companion(type);
+    for (const char* needed : {"rigidbody2d", "box_collider2d", "hp", "animation_player"}) v.companion(needed);
     v("charactermodel", charactermodel, required)("anim", anim)("speed", speed)("rb", rb)("Player", Player);
     v("level", level)("mylevel", mylevel)("steps", steps)("mystep", mystep)("lastpos", lastpos);
     v("curstep", curstep)("trigger", trigger, issmart || playersteammate ? required_with("trigger") : field_rule{})("myindex", myindex)("playerindex", playerindex);

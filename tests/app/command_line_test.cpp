@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -90,6 +91,8 @@ TEST_F(command_line, bad_arguments_exit_2_with_one_line) {
     };
     std::vector<case_t> all(std::begin(cases), std::end(cases));
     if (std::getenv("DISPLAY")) all.insert(all.end(), windowed.begin(), windowed.end());
+    // A window run on a machine without a sound card says so in a line of its own.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& c : all) {
         // A case naming its own profile is given no other.
         const bool own = c.args.find("--profile") != std::string::npos;
