@@ -335,6 +335,12 @@ void run(benchmark::State& state, unsigned on) {
 void battle_frame(benchmark::State& state) { run(state, everything); }
 BENCHMARK(battle_frame)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The growth comparison: the same 10 s of battle (500 frames) at 100 and at 1,000 bots, since a
+// battle costs more the longer it runs (the bots close in) and a count of frames chosen by the
+// benchmark library would compare different stretches of it.
+void growth(benchmark::State& state) { run(state, everything); }
+BENCHMARK(growth)->Arg(100)->Arg(1000)->Iterations(500)->Unit(benchmark::kMillisecond);
+
 // A minute of battle (3,000 frames of 0.02 s) at 1,000 bots: every frame counts, none is skipped.
 void long_battle(benchmark::State& state) { run(state, everything); }
 BENCHMARK(long_battle)->Arg(1000)->Iterations(3000)->Unit(benchmark::kMillisecond);
