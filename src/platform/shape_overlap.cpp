@@ -5,18 +5,13 @@
 namespace lf::geometry2d {
 namespace {
 
-/// The largest gap between the polygons' cores along one of `a`'s side normals (negative when
+/// The largest gap between two four-sided cores along one of `a`'s side normals (negative when
 /// they overlap along every one of them).
-float separation_along(const b2PolygonShape& a, const b2Transform& xa, const b2PolygonShape& b,
-                       const b2Transform& xb) {
-    const b2Transform to_a = b2MulT(xa, xb);
-    b2Vec2 vb[b2_maxPolygonVertices];
-    for (int j = 0; j < b.m_count; ++j) vb[j] = b2Mul(to_a, b.m_vertices[j]);
+float separation_along(const placed_shape& a, const placed_shape& b) {
     float most = -b2_maxFloat;
-    for (int i = 0; i < a.m_count; ++i) {
+    for (int i = 0; i < 4; ++i) {
         float nearest = b2_maxFloat;
-        for (int j = 0; j < b.m_count; ++j)
-            nearest = std::min(nearest, b2Dot(a.m_normals[i], vb[j] - a.m_vertices[i]));
+        for (const b2Vec2& corner : b.corners) nearest = std::min(nearest, b2Dot(a.normals[i], corner - a.corners[i]));
         most = std::max(most, nearest);
     }
     return most;
@@ -36,11 +31,16 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
         return out;
     }
     const auto& p = static_cast<const b2PolygonShape&>(shape);
+    out.four_sided = p.m_count == 4;
     out.core.lowerBound = out.core.upperBound = b2Mul(xf, p.m_vertices[0]);
-    for (int i = 1; i < p.m_count; ++i) {
+    for (int i = 0; i < p.m_count; ++i) {
         b2Vec2 v = b2Mul(xf, p.m_vertices[i]);
         out.core.lowerBound = b2Min(out.core.lowerBound, v);
         out.core.upperBound = b2Max(out.core.upperBound, v);
+        if (out.four_sided) {
+            out.corners[i] = v;
+            out.normals[i] = b2Mul(xf.q, p.m_normals[i]);
+        }
     }
     out.along_axes = p.m_count == 4 && xf.q.s == 0 && xf.q.c > 0;
     for (int i = 0; i < p.m_count && out.along_axes; ++i)
@@ -57,12 +57,12 @@ bool shapes_overlap(const placed_shape& a, const placed_shape& b) {
     if (gap_x >= reach || gap_y >= reach) return false;
     // Between boxes along the axes the gap is the distance GJK would find.
     if (a.along_axes && b.along_axes) return gap_x * gap_x + gap_y * gap_y < reach * reach;
-    if (a.shape->GetType() == b2Shape::e_polygon && b.shape->GetType() == b2Shape::e_polygon) {
+    if (a.four_sided && b.four_sided) {
         // A side normal that separates the cores by more than the reach parts them; none
         // separating them at all means the cores overlap. In between only GJK can tell.
-        const auto& pa = static_cast<const b2PolygonShape&>(*a.shape);
-        const auto& pb = static_cast<const b2PolygonShape&>(*b.shape);
-        const float gap = std::max(separation_along(pa, *a.xf, pb, *b.xf), separation_along(pb, *b.xf, pa, *a.xf));
+        const float gap_a = separation_along(a, b);
+        if (gap_a >= reach) return false;
+        const float gap = std::max(gap_a, separation_along(b, a));
         if (gap >= reach) return false;
         if (gap <= 0) return true;
     }

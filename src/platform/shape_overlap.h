@@ -12,6 +12,10 @@ struct placed_shape {
     const b2Transform* xf = nullptr;  ///< must stay put while the placement is used
     b2AABB core;                      ///< the bounds of its vertices or centre, radius left out
     bool along_axes = false;          ///< a box whose sides lie along the world axes
+    /// A four-sided polygon's corners and side normals in the world, worked out once per
+    /// placement so that the separating-axis test of each pair transforms nothing.
+    bool four_sided = false;
+    b2Vec2 corners[4], normals[4];
 };
 
 placed_shape place(const b2Shape& shape, const b2Transform& xf);
