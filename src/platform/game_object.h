@@ -122,23 +122,25 @@ private:
     void refresh_active(bool parent_active);
     void touch_transform();
 
+    // What every frame reads of many objects (the physics' change checks, world poses, trigger
+    // reports) comes first, in the object's first two cache lines; names and lists after.
     world& world_;
-    object_id id_;
+    game_object* parent_ = nullptr;  // cleared when the parent is freed
     uint64_t serial_ = 0;
-    std::string name_, tag_ = "Untagged";
+    uint32_t transform_version_ = 0;
+    uint32_t component_hooks_ = 0;
     int layer_ = 0;
     bool active_self_ = true, active_in_hierarchy_ = false, destroy_pending_ = false;
-    bool kept_across_loads_ = false;
-    game_object* parent_ = nullptr;  // cleared when the parent is freed
-    std::vector<object_ref> children_;
+    bool kept_across_loads_ = false, euler_exact_ = true;
+    vec3 local_position_;
+    quat local_rotation_;
+    vec3 local_scale_{1, 1, 1}, local_euler_;
     std::vector<std::unique_ptr<component>> components_;
     std::vector<const void*> component_keys_;  // type_key() of each component, in the same order
-    uint32_t component_hooks_ = 0;
+    object_id id_;
+    std::string name_, tag_ = "Untagged";
+    std::vector<object_ref> children_;
     std::vector<uint32_t> routine_slots_;
-    vec3 local_position_, local_scale_{1, 1, 1}, local_euler_;
-    quat local_rotation_;
-    bool euler_exact_ = true;
-    uint32_t transform_version_ = 0;
     uint64_t* tag_changes_ = nullptr;  // the world's change count of this object's tag
 };
 
