@@ -4,6 +4,7 @@
 // with `uint64_t id()` (unique, in enabling order) and `object()`.
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,16 +29,20 @@ public:
     void update(std::vector<std::pair<C*, C*>>& touching);
     /// Ends every pair of `c` at once; both sides that were told of the enter are told of the exit.
     void drop(const C& c);
-    size_t size() const { return pairs_.size(); }
+    size_t size() const { return pairs_.size() - dropped_; }
 
 private:
     struct pair {
         uint64_t lo, hi;
         C *a, *b;  // a has id lo
         bool told_a = false, told_b = false;
+        bool dropped = false;  // ended by drop(): left in place until the next update
         bool operator<(const pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
     };
+    /// The pair of `key`'s ids while it lives, or null.
     pair* find(const pair& key);
+    void link(const pair& p);
+    void unlink(const C* c, const C* partner);
     /// Puts `now` in (lo, hi) order: a radix sort over the bytes of the ids that differ, a few
     /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
     void sort_now(std::vector<pair>& now);
@@ -49,6 +54,10 @@ private:
     std::vector<pair> pairs_;                                   // sorted by (lo, hi)
     std::vector<pair> next_, enters_, stays_, exits_, sorted_;  // reused every step
     uint64_t drops_ = 0;  // counts drop() calls that removed pairs
+    size_t dropped_ = 0;  // pairs marked dropped since the last update
+    /// Who touches whom, so that a drop finds its pairs without a scan of every pair (bullets
+    /// come and go in every step of a large battle). Kept up to date by enters and exits only.
+    std::unordered_map<const C*, std::vector<const C*>> partners_;
 };
 
 template <class C>
@@ -68,7 +77,9 @@ void trigger_pairs<C>::update(std::vector<std::pair<C*, C*>>& touching) {
               now.end());
     size_t i = 0, j = 0, fresh = 0;
     while (i < pairs_.size() || j < now.size()) {
-        if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j])) {
+        if (i < pairs_.size() && pairs_[i].dropped) {  // its exit was told by drop()
+            ++i;
+        } else if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j])) {
             exits_.push_back(pairs_[i++]);
         } else if (i == pairs_.size() || now[j] < pairs_[i]) {
             next_.push_back(now[j]);
@@ -81,6 +92,12 @@ void trigger_pairs<C>::update(std::vector<std::pair<C*, C*>>& touching) {
     }
     now.resize(fresh);
     pairs_.swap(next_);
+    dropped_ = 0;
+    for (const pair& e : enters_) link(e);
+    for (const pair& x : exits_) {
+        unlink(x.a, x.b);
+        unlink(x.b, x.a);
+    }
 
     // The pairs were all alive at this count; a report may end some of them on the way.
     const uint64_t base = drops_;
@@ -108,19 +125,47 @@ void trigger_pairs<C>::update(std::vector<std::pair<C*, C*>>& touching) {
 
 template <class C>
 void trigger_pairs<C>::drop(const C& c) {
+    auto it = partners_.find(&c);
+    if (it == partners_.end()) return;
+    const std::vector<const C*> partners = std::move(it->second);
+    partners_.erase(it);
     std::vector<pair> gone;
-    std::erase_if(pairs_, [&](const pair& p) {
-        if (p.a != &c && p.b != &c) return false;
-        gone.push_back(p);
-        return true;
-    });
+    for (const C* other : partners) {
+        unlink(other, &c);
+        const bool first = c.id() < other->id();
+        pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id(), nullptr, nullptr});
+        if (!p) continue;
+        p->dropped = true;
+        ++dropped_;
+        gone.push_back(*p);
+    }
     if (gone.empty()) return;
+    // In pair order, as a scan of every pair would meet them.
+    std::sort(gone.begin(), gone.end());
     ++drops_;
     uint64_t unused = 0;
     for (const pair& p : gone) {
         if (p.told_a) tell(*p.a, *p.b, exit_, nullptr, unused);
         if (p.told_b) tell(*p.b, *p.a, exit_, nullptr, unused);
     }
+}
+
+template <class C>
+void trigger_pairs<C>::link(const pair& p) {
+    partners_[p.a].push_back(p.b);
+    partners_[p.b].push_back(p.a);
+}
+
+template <class C>
+void trigger_pairs<C>::unlink(const C* c, const C* partner) {
+    auto it = partners_.find(c);
+    if (it == partners_.end()) return;
+    std::vector<const C*>& list = it->second;
+    if (auto at = std::find(list.begin(), list.end(), partner); at != list.end()) {
+        *at = list.back();
+        list.pop_back();
+    }
+    if (list.empty()) partners_.erase(it);
 }
 
 template <class C>
@@ -150,7 +195,7 @@ void trigger_pairs<C>::sort_now(std::vector<pair>& now) {
 template <class C>
 typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const pair& key) {
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
-    return it != pairs_.end() && it->lo == key.lo && it->hi == key.hi ? &*it : nullptr;
+    return it != pairs_.end() && it->lo == key.lo && it->hi == key.hi && !it->dropped ? &*it : nullptr;
 }
 
 template <class C>

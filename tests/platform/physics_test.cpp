@@ -246,6 +246,51 @@ TEST_P(ending_touch, the_other_side_gets_one_exit) {
 INSTANTIATE_TEST_SUITE_P(physics, ending_touch, ::testing::ValuesIn(ending_cases),
                          [](const auto& c) { return std::string(c.param.name); });
 
+TEST(physics_triggers, a_collider_switched_off_among_many_pairs_ends_its_own_pairs_only) {
+    // The zone, enabled first, touches every crate; the flare, enabled last, touches a few. Each
+    // switched off ends just its own pairs, each partner hearing one exit in enabling order,
+    // whichever side of the pair it was; switched on again it enters them anew.
+    physics_scene s;
+    game_object& zone = s.box("zone", {0, 0}, body_kind::none, true, {40, 1});
+    for (int i = 0; i < 20; ++i) s.box("crate" + std::to_string(i), {-19.0f + 2.0f * static_cast<float>(i), 0}, body_kind::kinematic, false);
+    game_object& flare = s.box("flare", {0, 0}, body_kind::kinematic, true, {6, 1});  // crates 8 to 11
+    s.run(2);
+    ASSERT_EQ(s.w.physics().touching_pairs(), 25u);
+    auto exits_heard = [&](const std::string& from) {
+        std::vector<std::string> out;
+        for (const testing::report& r : s.reports)
+            if (r.what == "exit" && r.other == from) out.push_back(r.self);
+        return out;
+    };
+    struct case_ {
+        const char* name;
+        game_object* off;
+        std::vector<std::string> partners;
+        size_t pairs_left;
+    };
+    std::vector<std::string> all_crates;
+    for (int i = 0; i < 20; ++i) all_crates.push_back("crate" + std::to_string(i));
+    all_crates.push_back("flare");
+    const case_ cases[] = {
+        {"the last enabled", &flare, {"zone", "crate8", "crate9", "crate10", "crate11"}, 20},
+        {"the first enabled", &zone, all_crates, 4},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.reports.clear();
+        c.off->get_component<box_collider2d>()->set_enabled(false);
+        EXPECT_EQ(exits_heard(c.off->name()), c.partners);
+        EXPECT_EQ(s.w.physics().touching_pairs(), c.pairs_left);
+        s.run(1);
+        EXPECT_EQ(s.count(c.off == &zone ? "flare" : "zone", "stay"), static_cast<int>(c.off == &zone ? 4 : 20));
+        EXPECT_EQ(s.count(c.off->name(), "exit"), static_cast<int>(c.partners.size())) << "nothing twice";
+        c.off->get_component<box_collider2d>()->set_enabled(true);
+        s.run(1);
+        EXPECT_EQ(s.count(c.off->name(), "enter"), static_cast<int>(c.partners.size()));
+        EXPECT_EQ(s.w.physics().touching_pairs(), 25u);
+    }
+}
+
 TEST(physics_triggers, a_body_disabled_while_touching_leaves_its_collider_static) {
     // Without its body the kinematic trigger is static, and a static pair does not report.
     physics_scene s;
