@@ -658,8 +658,8 @@ void physics2d::find_touching() {
             c.swept_version == c.shape_version && same_place(c.swept_at, at) && was.layer_bit == layer_bit(layer) &&
             was.touches == touches_[static_cast<size_t>(layer)] && was.trigger == trigger && was.fixed == fixed)
             continue;
-        c.swept = {place(*shape, at), c.collider, body, layer_bit(layer), touches_[static_cast<size_t>(layer)], trigger,
-                   fixed};
+        c.swept = {place(*shape, at), c.collider, c.collider->id(), body, layer_bit(layer),
+                   touches_[static_cast<size_t>(layer)], trigger, fixed};
         c.swept_at = at;
         c.swept_version = c.shape_version;
         if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(c.swept);

@@ -128,7 +128,7 @@ private:
     std::vector<body_entry*> pending_bodies_;
     std::vector<collider_entry*> pending_colliders_;
     std::vector<body_entry*> refitted_;
-    std::vector<std::pair<collider2d*, collider2d*>> touching_;
+    std::vector<touching_pair<collider2d>> touching_;
     trigger_sweep sweep_;
     trigger_pairs<collider2d> pairs_;
     uint64_t next_id_ = 1;

@@ -10,6 +10,7 @@
 
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/touching_pair.h"
 
 namespace lf {
 
@@ -26,7 +27,7 @@ public:
 
     /// Takes the pairs touching after a step (each once, any order) and reports, in pair order:
     /// enters of new pairs, stays of continuing ones, then exits of ended ones.
-    void update(std::vector<std::pair<C*, C*>>& touching);
+    void update(const std::vector<touching_pair<C>>& touching);
     /// Ends every pair of `c` at once; both sides that were told of the enter are told of the exit.
     void drop(const C& c);
     size_t size() const { return pairs_.size() - dropped_; }
@@ -61,16 +62,14 @@ private:
 };
 
 template <class C>
-void trigger_pairs<C>::update(std::vector<std::pair<C*, C*>>& touching) {
+void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     next_.clear();
     enters_.clear();
     stays_.clear();
     exits_.clear();
     std::vector<pair>& now = enters_;  // sorted candidates, then filtered to the new ones below
-    for (auto [x, y] : touching) {
-        if (x->id() > y->id()) std::swap(x, y);
-        now.push_back({x->id(), y->id(), x, y});
-    }
+    for (const touching_pair<C>& t : touching)
+        now.push_back(t.id_a < t.id_b ? pair{t.id_a, t.id_b, t.a, t.b} : pair{t.id_b, t.id_a, t.b, t.a});
     sort_now(now);
     now.erase(std::unique(now.begin(), now.end(),
                           [](const pair& p, const pair& q) { return !(p < q) && !(q < p); }),

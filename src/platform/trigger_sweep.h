@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/shape_overlap.h"
+#include "platform/touching_pair.h"
 
 namespace lf {
 
@@ -20,6 +21,7 @@ public:
     struct item {
         geometry2d::placed_shape where;
         collider2d* collider = nullptr;
+        uint64_t id = 0;             ///< the collider's
         const void* body = nullptr;  ///< shapes on one body never pair
         uint32_t layer_bit = 0;      ///< the collider's layer: exactly one bit
         uint32_t touches = 0;        ///< the layers it pairs with
@@ -33,7 +35,7 @@ public:
     void update(uint32_t slot, const item& i);
     void remove(uint32_t slot);
     /// Appends every overlapping pair to `out`, each once.
-    void find(std::vector<std::pair<collider2d*, collider2d*>>& out);
+    void find(std::vector<touching_pair<collider2d>>& out);
 
 private:
     /// What the sweep reads of an item, packed.
@@ -54,7 +56,7 @@ private:
     /// Brings the entries up to the items and into (band, lo_x) order.
     void mend_order();
     void test(const hot& a, const hot& b,
-              std::vector<std::pair<collider2d*, collider2d*>>& out) const;
+              std::vector<touching_pair<collider2d>>& out) const;
 
     std::vector<item> items_;     // by slot
     std::vector<hot> hot_;        // by slot

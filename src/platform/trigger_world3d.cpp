@@ -38,7 +38,7 @@ void trigger_world3d::physics_step(float) {
             if (&a.collider->object() == &b.collider->object()) continue;
             if (a.lower.y < b.upper.y && b.lower.y < a.upper.y && a.lower.z < b.upper.z &&
                 b.lower.z < a.upper.z)
-                touching_.emplace_back(a.collider, b.collider);
+                touching_.push_back({a.collider, b.collider, a.collider->id(), b.collider->id()});
         }
     }
     pairs_.update(touching_);

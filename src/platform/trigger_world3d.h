@@ -31,7 +31,7 @@ private:
     };
     std::vector<collider3d*> colliders_;
     std::vector<box> boxes_;
-    std::vector<std::pair<collider3d*, collider3d*>> touching_;
+    std::vector<touching_pair<collider3d>> touching_;
     trigger_pairs<collider3d> pairs_;
     uint64_t next_id_ = 1;
 };

@@ -101,8 +101,13 @@ void world::index_insert(index_map& map, const std::string& key, game_object* o)
 void world::index_erase(index_map& map, const std::string& key, game_object* o) {
     auto it = map.find(key);
     if (it == map.end()) return;
-    std::erase(it->second, o);
-    if (it->second.empty()) map.erase(it);
+    // In serial order, as index_insert keeps it: one search, not a scan of every object so named
+    // or tagged (a battle's "Untagged" list holds most of its objects).
+    std::vector<game_object*>& v = it->second;
+    auto at = std::lower_bound(v.begin(), v.end(), o->serial(),
+                               [](game_object* x, uint64_t s) { return x->serial() < s; });
+    if (at != v.end() && *at == o) v.erase(at);
+    if (v.empty()) map.erase(it);
 }
 
 game_object* world::first_active(const index_map& map, std::string_view key) {

@@ -26,6 +26,7 @@ struct scene {
         trigger_sweep::item i;
         i.where = geometry2d::place(shapes.back(), places.back());
         i.collider = reinterpret_cast<collider2d*>(&names.at(items.size()));
+        i.id = items.size() + 1;
         i.body = &names.at(names.size() - 1 - static_cast<size_t>(body));
         i.layer_bit = 1u << layer;
         i.touches = touches;
@@ -56,11 +57,14 @@ struct scene {
     pair_set swept(size_t& found) const {
         trigger_sweep sweep;
         for (const auto& i : items) sweep.add(i);
-        std::vector<std::pair<collider2d*, collider2d*>> pairs;
+        std::vector<touching_pair<collider2d>> pairs;
         sweep.find(pairs);
         found = pairs.size();
         pair_set out;
-        for (auto [a, b] : pairs) out.insert(key(a, b));
+        for (const auto& p : pairs) {
+            EXPECT_EQ(p.id_a, static_cast<uint64_t>(reinterpret_cast<const char*>(p.a) - names.data()) + 1);
+            out.insert(key(p.a, p.b));
+        }
         return out;
     }
 };
@@ -141,10 +145,10 @@ TEST(trigger_sweep, kept_from_step_to_step_it_finds_what_checking_every_pair_fin
             slots.push_back(sweep.add(s.items.back()));
             live.push_back(true);
         }
-        std::vector<std::pair<collider2d*, collider2d*>> pairs;
+        std::vector<touching_pair<collider2d>> pairs;
         sweep.find(pairs);
         pair_set found;
-        for (auto [a, b] : pairs) found.insert(scene::key(a, b));
+        for (const auto& p : pairs) found.insert(scene::key(p.a, p.b));
         EXPECT_EQ(found.size(), pairs.size()) << "a pair was reported twice";
         EXPECT_EQ(found, s.every_pair_checked(live));
     }
