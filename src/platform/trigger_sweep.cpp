@@ -162,7 +162,11 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
             const hot& h = row_[end];
             layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(h.layer_bit))];
             rows.all.push_back(h);
-            if (h.trigger) rows.triggers.push_back(h);
+            rows.touches_all |= h.touches;
+            if (h.trigger) {
+                rows.triggers.push_back(h);
+                rows.touches_triggers |= h.touches;
+            }
             present |= h.layer_bit;
         }
         for (size_t i = start; i < end; ++i) {
@@ -171,6 +175,8 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
             for (uint32_t looked = a.touches & present; looked; looked &= looked - 1) {
                 const int layer = std::countr_zero(looked);
                 const layer_rows& rows = layers_[static_cast<size_t>(layer)];
+                // A row none of whose colliders pairs with a's layer is not walked at all.
+                if (!((a.trigger ? rows.touches_all : rows.touches_triggers) & a.layer_bit)) continue;
                 // What of that row comes after `a` in sweep order: the row's entries so far met
                 // come before it (and `a` itself, when it is of that row).
                 const std::vector<hot>& row = a.trigger ? rows.all : rows.triggers;
@@ -189,6 +195,7 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
             rows.all.clear();
             rows.triggers.clear();
             rows.met_all = rows.met_triggers = 0;
+            rows.touches_all = rows.touches_triggers = 0;
         }
         start = end;
     }

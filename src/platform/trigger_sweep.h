@@ -64,10 +64,12 @@ private:
     std::vector<uint32_t> free_, changed_;
     std::vector<entry> entries_;  // sorted by band, then lo_x, as of the last find
     std::vector<hot> row_;        // the hot items in sweep order
-    /// The hot items of one layer in one band, in sweep order, and how many a pass has met.
+    /// The hot items of one layer in one band, in sweep order, how many a pass has met, and the
+    /// layers any of them pairs with.
     struct layer_rows {
         std::vector<hot> all, triggers;
         size_t met_all = 0, met_triggers = 0;
+        uint32_t touches_all = 0, touches_triggers = 0;
     };
     std::array<layer_rows, 32> layers_;
     std::vector<uint32_t> tall_;  // in more bands than is worth listing: checked against all
