@@ -45,7 +45,7 @@ void apply_stair(bot& b, float climb_speed) {
 
 void search_stairs(bot& b, const std::string& name, vec2 from) {
     b.steps.clear();
-    for (game_object* s : world::current().find_all_with_tag(stair_tag)) b.steps.emplace_back(s);
+    world::current().for_each_with_tag(stair_tag, [&](game_object* s) { b.steps.emplace_back(s); });
     b.mystep = nearest_stair(b.steps, name, from);
 }
 
@@ -81,11 +81,12 @@ std::string stair_name(int lower) {
 object_ref nearest_stair(const std::vector<object_ref>& stairs, std::string_view name, vec2 from) {
     game_object* nearest = nullptr;
     float nearest_distance = 0;
-    for (const object_ref& s : stairs) {
+    for (const object_ref& ref : stairs) {
+        game_object* s = ref.get();  // once: a lookup per use adds up over every stair and bot
         if (!s || s->name() != name) continue;
         const float d = distance(from, s->position().xy());
         if (!nearest || d < nearest_distance) {
-            nearest = s.get();
+            nearest = s;
             nearest_distance = d;
         }
     }
