@@ -36,25 +36,37 @@ struct physics2d::body_entry {
 };
 
 struct physics2d::collider_entry {
+    // What the step's passes over every collider read comes first, side by side.
     collider2d* collider = nullptr;
+    game_object* object = nullptr;    // the collider's (a component keeps its object)
     body_entry* host = nullptr;       // null while waiting to be attached
-    std::unique_ptr<body_entry> own;  // the host, when the collider is static
     b2Fixture* fixture = nullptr;     // a solid collider's, while attached
-    // Triggers never enter Box2D: their shape, in the host body's frame, is tested by us.
-    b2PolygonShape box;
-    b2CircleShape circle;
     b2Shape* trigger_shape = nullptr;  // &box or &circle while attached as a trigger
     b2Shape* shape() const { return fixture ? fixture->GetShape() : trigger_shape; }
     uint64_t stamp = 0;               // chain_stamp from the object up to the host's object
-    size_t slot = 0;                  // index in colliders_
-    bool pending = false;
+    uint64_t id = 0;                  // the collider's
     uint32_t shape_version = 0;       // counts every fit of the shape
-    // What the trigger sweep last heard, to tell it only of colliders that changed.
     static constexpr uint32_t unswept = UINT32_MAX;
     uint32_t sweep_slot = unswept;
-    trigger_sweep::item swept;
-    b2Transform swept_at;
-    uint32_t swept_version = 0;
+    /// What the trigger sweep last heard, to tell it only of colliders that changed.
+    struct heard {
+        const b2Shape* shape = nullptr;
+        const b2Body* body = nullptr;
+        b2Transform at;
+        uint32_t shape_version = 0, layer_bit = 0, touches = 0;
+        bool trigger = false, fixed = false;
+        bool operator==(const heard& o) const {
+            return shape == o.shape && body == o.body && at.p == o.at.p && at.q.s == o.at.q.s && at.q.c == o.at.q.c &&
+                   shape_version == o.shape_version && layer_bit == o.layer_bit && touches == o.touches &&
+                   trigger == o.trigger && fixed == o.fixed;
+        }
+    } swept;
+    bool pending = false;
+    size_t slot = 0;                  // index in colliders_
+    std::unique_ptr<body_entry> own;  // the host, when the collider is static
+    // Triggers never enter Box2D: their shape, in the host body's frame, is tested by us.
+    b2PolygonShape box;
+    b2CircleShape circle;
 };
 
 namespace {
@@ -299,10 +311,11 @@ void physics2d::remove(rigidbody2d& rb) {
 void physics2d::add(collider2d& c) {
     auto e = std::make_unique<collider_entry>();
     e->collider = &c;
+    e->object = &c.object();
     e->slot = colliders_.size();
     e->pending = true;
     c.entry_ = e.get();
-    c.id_ = next_id_++;
+    c.id_ = e->id = next_id_++;
     pending_colliders_.push_back(e.get());
     colliders_.push_back(std::move(e));
 }
@@ -392,7 +405,7 @@ physics2d::body_entry* physics2d::nearest_body(game_object& o) const {
 
 void physics2d::attach(collider_entry& c) {
     c.pending = false;
-    game_object& o = c.collider->object();
+    game_object& o = *c.object;
     body_entry* h = nearest_body(o);
     if (!h) {
         c.own = std::make_unique<body_entry>();
@@ -449,7 +462,7 @@ void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf) {
     // In place: a new fixture would lose its contacts and make Box2D search its pairs again.
     fit_shape(*c.collider, *c.shape(), xf);
     ++c.shape_version;
-    c.stamp = chain_stamp(&c.collider->object(), c.host->object);
+    c.stamp = chain_stamp(c.object, c.host->object);
     if (c.host->rb && c.fixture) refresh(*c.host);  // the mass follows solid shapes
 }
 
@@ -558,7 +571,7 @@ void physics2d::sync_transforms() {
         collider_entry& c = *colliders_[i];
         body_entry* h = c.host;
         if (!h) continue;
-        game_object& o = c.collider->object();
+        game_object& o = *c.object;
         if (!h->rb) {
             uint64_t s = chain_stamp(&o, nullptr);
             if (s == h->stamp) continue;
@@ -630,12 +643,6 @@ void physics2d::write_back(float dt) {
     }
 }
 
-namespace {
-bool same_place(const b2Transform& a, const b2Transform& b) {
-    return a.p == b.p && a.q.s == b.q.s && a.q.c == b.q.c;
-}
-}  // namespace
-
 void physics2d::find_touching() {
     // Box2D never sees triggers: every pair with one is found here, on the shapes where they
     // are after the step. The sweep hears only of colliders that moved or changed: statics and
@@ -650,20 +657,21 @@ void physics2d::find_touching() {
             continue;
         }
         const b2Body* body = c.host->body;
-        const b2Transform& at = body->GetTransform();
-        const int layer = c.collider->object().layer();
-        const trigger_sweep::item& was = c.swept;
-        const bool trigger = c.trigger_shape != nullptr, fixed = c.host->rb == nullptr;
-        if (c.sweep_slot != collider_entry::unswept && was.where.shape == shape && was.body == body &&
-            c.swept_version == c.shape_version && same_place(c.swept_at, at) && was.layer_bit == layer_bit(layer) &&
-            was.touches == touches_[static_cast<size_t>(layer)] && was.trigger == trigger && was.fixed == fixed)
-            continue;
-        c.swept = {place(*shape, at), c.collider, c.collider->id(), body, layer_bit(layer),
-                   touches_[static_cast<size_t>(layer)], trigger, fixed};
-        c.swept_at = at;
-        c.swept_version = c.shape_version;
-        if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(c.swept);
-        else sweep_.update(c.sweep_slot, c.swept);
+        const int layer = c.object->layer();
+        const collider_entry::heard now{shape,
+                                        body,
+                                        body->GetTransform(),
+                                        c.shape_version,
+                                        layer_bit(layer),
+                                        touches_[static_cast<size_t>(layer)],
+                                        c.trigger_shape != nullptr,
+                                        c.host->rb == nullptr};
+        if (c.sweep_slot != collider_entry::unswept && now == c.swept) continue;
+        c.swept = now;
+        const trigger_sweep::item item{place(*shape, body->GetTransform()), c.collider, c.id, body,
+                                       now.layer_bit, now.touches, now.trigger, now.fixed};
+        if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(item);
+        else sweep_.update(c.sweep_slot, item);
     }
     sweep_.find(touching_);
 }
