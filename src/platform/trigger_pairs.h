@@ -33,27 +33,33 @@ public:
     size_t size() const { return pairs_.size() - dropped_; }
 
 private:
-    struct pair {
+    /// A pair found touching in this step, put in order.
+    struct found {
         uint64_t lo, hi;
         C *a, *b;  // a has id lo
+        bool operator<(const found& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    };
+    struct pair : found {
+        // The reports go to the objects: kept here, a stay reads no collider.
+        game_object *object_a = nullptr, *object_b = nullptr;
         bool told_a = false, told_b = false;
         bool dropped = false;  // ended by drop(): left in place until the next update
-        bool operator<(const pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
     };
     /// The pair of `key`'s ids while it lives, or null.
-    pair* find(const pair& key);
+    pair* find(const found& key);
     void link(const pair& p);
     void unlink(const C* c, const C* partner);
     /// Puts `now` in (lo, hi) order: a radix sort over the bytes of the ids that differ, a few
     /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
-    void sort_now(std::vector<pair>& now);
+    void sort_now(std::vector<found>& now);
     /// Calls `h(other)` on every active, enabled component of `self`'s object while `key` lives
     /// (or always, when `key` is null). `seen` is the drop count at which `key` was known to live.
-    void tell(C& self, C& other, const hook& h, const pair* key, uint64_t& seen);
+    void tell(game_object& self, C& other, const hook& h, const pair* key, uint64_t& seen);
 
     hook enter_, stay_, exit_;
     std::vector<pair> pairs_;                                   // sorted by (lo, hi)
-    std::vector<pair> next_, enters_, stays_, exits_, sorted_;  // reused every step
+    std::vector<pair> next_, enters_, stays_, exits_;  // reused every step
+    std::vector<found> now_, sorted_;
     uint64_t drops_ = 0;  // counts drop() calls that removed pairs
     size_t dropped_ = 0;  // pairs marked dropped since the last update
     /// Who touches whom, so that a drop finds its pairs without a scan of every pair (bullets
@@ -67,29 +73,32 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     enters_.clear();
     stays_.clear();
     exits_.clear();
-    std::vector<pair>& now = enters_;  // sorted candidates, then filtered to the new ones below
+    std::vector<found>& now = now_;
+    now.clear();
     for (const touching_pair<C>& t : touching)
-        now.push_back(t.id_a < t.id_b ? pair{t.id_a, t.id_b, t.a, t.b} : pair{t.id_b, t.id_a, t.b, t.a});
+        now.push_back(t.id_a < t.id_b ? found{t.id_a, t.id_b, t.a, t.b} : found{t.id_b, t.id_a, t.b, t.a});
     sort_now(now);
     now.erase(std::unique(now.begin(), now.end(),
-                          [](const pair& p, const pair& q) { return !(p < q) && !(q < p); }),
+                          [](const found& p, const found& q) { return !(p < q) && !(q < p); }),
               now.end());
-    size_t i = 0, j = 0, fresh = 0;
+    size_t i = 0, j = 0;
     while (i < pairs_.size() || j < now.size()) {
         if (i < pairs_.size() && pairs_[i].dropped) {  // its exit was told by drop()
             ++i;
         } else if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j])) {
             exits_.push_back(pairs_[i++]);
         } else if (i == pairs_.size() || now[j] < pairs_[i]) {
-            next_.push_back(now[j]);
-            now[fresh++] = now[j++];
+            pair p{now[j++]};
+            p.object_a = &p.a->object();
+            p.object_b = &p.b->object();
+            next_.push_back(p);
+            enters_.push_back(p);
         } else {
             next_.push_back(pairs_[i]);
             stays_.push_back(pairs_[i++]);
             ++j;
         }
     }
-    now.resize(fresh);
     pairs_.swap(next_);
     dropped_ = 0;
     for (const pair& e : enters_) link(e);
@@ -105,20 +114,20 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
         pair* p = find(e);
         if (!p) continue;
         p->told_a = true;
-        tell(*e.a, *e.b, enter_, &e, seen = drops_);
+        tell(*e.object_a, *e.b, enter_, &e, seen = drops_);
         if (!(p = find(e))) continue;
         p->told_b = true;
-        tell(*e.b, *e.a, enter_, &e, seen = drops_);
+        tell(*e.object_b, *e.a, enter_, &e, seen = drops_);
     }
     if (stay_.call)
         for (const pair& s : stays_) {
             seen = base;
-            tell(*s.a, *s.b, stay_, &s, seen);
-            tell(*s.b, *s.a, stay_, &s, seen);
+            tell(*s.object_a, *s.b, stay_, &s, seen);
+            tell(*s.object_b, *s.a, stay_, &s, seen);
         }
     for (const pair& x : exits_) {
-        if (x.told_a) tell(*x.a, *x.b, exit_, nullptr, seen);
-        if (x.told_b) tell(*x.b, *x.a, exit_, nullptr, seen);
+        if (x.told_a) tell(*x.object_a, *x.b, exit_, nullptr, seen);
+        if (x.told_b) tell(*x.object_b, *x.a, exit_, nullptr, seen);
     }
 }
 
@@ -144,8 +153,8 @@ void trigger_pairs<C>::drop(const C& c) {
     ++drops_;
     uint64_t unused = 0;
     for (const pair& p : gone) {
-        if (p.told_a) tell(*p.a, *p.b, exit_, nullptr, unused);
-        if (p.told_b) tell(*p.b, *p.a, exit_, nullptr, unused);
+        if (p.told_a) tell(*p.object_a, *p.b, exit_, nullptr, unused);
+        if (p.told_b) tell(*p.object_b, *p.a, exit_, nullptr, unused);
     }
 }
 
@@ -168,10 +177,10 @@ void trigger_pairs<C>::unlink(const C* c, const C* partner) {
 }
 
 template <class C>
-void trigger_pairs<C>::sort_now(std::vector<pair>& now) {
+void trigger_pairs<C>::sort_now(std::vector<found>& now) {
     if (now.size() < 2) return;
     uint64_t lo_varies = 0, hi_varies = 0;
-    for (const pair& p : now) {
+    for (const found& p : now) {
         lo_varies |= p.lo ^ now.front().lo;
         hi_varies |= p.hi ^ now.front().hi;
     }
@@ -181,27 +190,27 @@ void trigger_pairs<C>::sort_now(std::vector<pair>& now) {
         const bool of_hi = pass < 8;
         const int shift = 8 * (pass % 8);
         if ((((of_hi ? hi_varies : lo_varies) >> shift) & 0xff) == 0) continue;
-        auto digit = [&](const pair& p) { return ((of_hi ? p.hi : p.lo) >> shift) & 0xff; };
+        auto digit = [&](const found& p) { return ((of_hi ? p.hi : p.lo) >> shift) & 0xff; };
         size_t start[257] = {};
-        for (const pair& p : now) ++start[digit(p) + 1];
+        for (const found& p : now) ++start[digit(p) + 1];
         for (size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
         sorted_.resize(now.size());
-        for (const pair& p : now) sorted_[start[digit(p)]++] = p;
+        for (const found& p : now) sorted_[start[digit(p)]++] = p;
         now.swap(sorted_);
     }
 }
 
 template <class C>
-typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const pair& key) {
+typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const found& key) {
     auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
     return it != pairs_.end() && it->lo == key.lo && it->hi == key.hi && !it->dropped ? &*it : nullptr;
 }
 
 template <class C>
-void trigger_pairs<C>::tell(C& self, C& other, const hook& h, const pair* key, uint64_t& seen) {
-    if (!(self.object().component_hooks() & h.bit)) return;  // nobody there listens
+void trigger_pairs<C>::tell(game_object& self, C& other, const hook& h, const pair* key, uint64_t& seen) {
+    if (!(self.component_hooks() & h.bit)) return;  // nobody there listens
     // A report may end pairs (disable, deactivate): look the pair up again only after a drop.
-    const auto& list = self.object().components();
+    const auto& list = self.components();
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         if (key && seen != drops_) {
             if (!find(*key)) return;
