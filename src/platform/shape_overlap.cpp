@@ -23,6 +23,7 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
     placed_shape out;
     out.shape = &shape;
     out.xf = &xf;
+    out.radius = shape.m_radius;
     if (shape.GetType() != b2Shape::e_polygon) {
         b2AABB box;
         shape.ComputeAABB(&box, xf, 0);
@@ -49,7 +50,7 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
 }
 
 bool shapes_overlap(const placed_shape& a, const placed_shape& b) {
-    const float reach = a.shape->m_radius + b.shape->m_radius + 10.0f * b2_epsilon;
+    const float reach = a.radius + b.radius + 10.0f * b2_epsilon;
     const float gap_x = std::max({0.0f, a.core.lowerBound.x - b.core.upperBound.x,
                                   b.core.lowerBound.x - a.core.upperBound.x});
     const float gap_y = std::max({0.0f, a.core.lowerBound.y - b.core.upperBound.y,

@@ -29,7 +29,7 @@ bool before(const auto& a, const auto& b) {
 
 trigger_sweep::hot trigger_sweep::heat(const item& it, uint32_t slot) {
     const b2AABB& core = it.where.core;
-    const float r = it.where.shape->m_radius + slack;
+    const float r = it.where.radius + slack;
     hot h{core.lowerBound.x - r,
           core.upperBound.x + r,
           core.lowerBound.y - r,
