@@ -43,6 +43,7 @@ private:
         // The reports go to the objects: kept here, a stay reads no collider.
         game_object *object_a = nullptr, *object_b = nullptr;
         bool told_a = false, told_b = false;
+        bool entered = false;  // new in the last update
         bool dropped = false;  // ended by drop(): left in place until the next update
     };
     /// The pair of `key`'s ids while it lives, or null.
@@ -52,15 +53,17 @@ private:
     /// Puts `now` in (lo, hi) order: a radix sort over the bytes of the ids that differ, a few
     /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
     void sort_now(std::vector<found>& now);
-    /// Calls `h(other)` on every active, enabled component of `self`'s object while `key` lives
-    /// (or always, when `key` is null). `seen` is the drop count at which `key` was known to live.
-    void tell(game_object& self, C& other, const hook& h, const pair* key, uint64_t& seen);
+    /// Calls `h(other)` on every active, enabled component of `self` while `live` is not dropped
+    /// (or always, when `live` is null).
+    void tell(game_object& self, C& other, const hook& h, const pair* live);
 
     hook enter_, stay_, exit_;
-    std::vector<pair> pairs_;                                   // sorted by (lo, hi)
-    std::vector<pair> next_, enters_, stays_, exits_;  // reused every step
+    // Sorted by (lo, hi). Reports only mark pairs dropped, so the pairs stay where they are
+    // while the reports of a step go out.
+    std::vector<pair> pairs_;
+    std::vector<pair> next_, exits_;  // reused every step
+    std::vector<uint32_t> entered_;   // where the new pairs are in pairs_
     std::vector<found> now_, sorted_;
-    uint64_t drops_ = 0;  // counts drop() calls that removed pairs
     size_t dropped_ = 0;  // pairs marked dropped since the last update
     /// Who touches whom, so that a drop finds its pairs without a scan of every pair (bullets
     /// come and go in every step of a large battle). Kept up to date by enters and exits only.
@@ -70,8 +73,7 @@ private:
 template <class C>
 void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     next_.clear();
-    enters_.clear();
-    stays_.clear();
+    entered_.clear();
     exits_.clear();
     std::vector<found>& now = now_;
     now.clear();
@@ -91,43 +93,42 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
             pair p{now[j++]};
             p.object_a = &p.a->object();
             p.object_b = &p.b->object();
+            p.entered = true;
+            entered_.push_back(static_cast<uint32_t>(next_.size()));
             next_.push_back(p);
-            enters_.push_back(p);
         } else {
-            next_.push_back(pairs_[i]);
-            stays_.push_back(pairs_[i++]);
+            next_.push_back(pairs_[i++]);
+            next_.back().entered = false;
             ++j;
         }
     }
     pairs_.swap(next_);
     dropped_ = 0;
-    for (const pair& e : enters_) link(e);
+    for (uint32_t k : entered_) link(pairs_[k]);
     for (const pair& x : exits_) {
         unlink(x.a, x.b);
         unlink(x.b, x.a);
     }
 
-    // The pairs were all alive at this count; a report may end some of them on the way.
-    const uint64_t base = drops_;
-    uint64_t seen = base;
-    for (const pair& e : enters_) {
-        pair* p = find(e);
-        if (!p) continue;
-        p->told_a = true;
-        tell(*e.object_a, *e.b, enter_, &e, seen = drops_);
-        if (!(p = find(e))) continue;
-        p->told_b = true;
-        tell(*e.object_b, *e.a, enter_, &e, seen = drops_);
+    // A report may end pairs on the way (disable, deactivate): each is told while it lives.
+    for (uint32_t k : entered_) {
+        pair& p = pairs_[k];
+        if (p.dropped) continue;
+        p.told_a = true;
+        tell(*p.object_a, *p.b, enter_, &p);
+        if (p.dropped) continue;
+        p.told_b = true;
+        tell(*p.object_b, *p.a, enter_, &p);
     }
     if (stay_.call)
-        for (const pair& s : stays_) {
-            seen = base;
-            tell(*s.object_a, *s.b, stay_, &s, seen);
-            tell(*s.object_b, *s.a, stay_, &s, seen);
+        for (pair& p : pairs_) {
+            if (p.entered) continue;
+            tell(*p.object_a, *p.b, stay_, &p);
+            tell(*p.object_b, *p.a, stay_, &p);
         }
     for (const pair& x : exits_) {
-        if (x.told_a) tell(*x.object_a, *x.b, exit_, nullptr, seen);
-        if (x.told_b) tell(*x.object_b, *x.a, exit_, nullptr, seen);
+        if (x.told_a) tell(*x.object_a, *x.b, exit_, nullptr);
+        if (x.told_b) tell(*x.object_b, *x.a, exit_, nullptr);
     }
 }
 
@@ -147,14 +148,11 @@ void trigger_pairs<C>::drop(const C& c) {
         ++dropped_;
         gone.push_back(*p);
     }
-    if (gone.empty()) return;
     // In pair order, as a scan of every pair would meet them.
     std::sort(gone.begin(), gone.end());
-    ++drops_;
-    uint64_t unused = 0;
     for (const pair& p : gone) {
-        if (p.told_a) tell(*p.object_a, *p.b, exit_, nullptr, unused);
-        if (p.told_b) tell(*p.object_b, *p.a, exit_, nullptr, unused);
+        if (p.told_a) tell(*p.object_a, *p.b, exit_, nullptr);
+        if (p.told_b) tell(*p.object_b, *p.a, exit_, nullptr);
     }
 }
 
@@ -207,15 +205,11 @@ typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const found& key) {
 }
 
 template <class C>
-void trigger_pairs<C>::tell(game_object& self, C& other, const hook& h, const pair* key, uint64_t& seen) {
+void trigger_pairs<C>::tell(game_object& self, C& other, const hook& h, const pair* live) {
     if (!(self.component_hooks() & h.bit)) return;  // nobody there listens
-    // A report may end pairs (disable, deactivate): look the pair up again only after a drop.
     const auto& list = self.components();
     for (size_t i = 0, n = list.size(); i < n; ++i) {
-        if (key && seen != drops_) {
-            if (!find(*key)) return;
-            seen = drops_;
-        }
+        if (live && live->dropped) return;
         component* c = list[i].get();
         if ((c->hooks() & h.bit) && c->is_active_and_enabled()) (c->*h.call)(other);
     }
