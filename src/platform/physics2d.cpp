@@ -63,6 +63,8 @@ struct physics2d::collider_entry {
     } swept;
     bool pending = false;
     size_t slot = 0;                  // index in colliders_
+    static constexpr size_t unwatched = SIZE_MAX;
+    size_t watch_slot = unwatched;    // index in watched_
     std::unique_ptr<body_entry> own;  // the host, when the collider is static
     // Triggers never enter Box2D: their shape, in the host body's frame, is tested by us.
     b2PolygonShape box;
@@ -298,6 +300,7 @@ void physics2d::remove(rigidbody2d& rb) {
     std::erase(pending_bodies_, b);
     // Its colliders find their new body (or become static) at the next flush.
     for (collider_entry* c : b->colliders) {
+        unwatch(*c);
         c->fixture = nullptr;  // freed with the body
         c->trigger_shape = nullptr;
         c->host = nullptr;
@@ -415,13 +418,27 @@ void physics2d::attach(collider_entry& c) {
     }
     c.host = h;
     h->colliders.push_back(&c);
+    // A collider on its body's own object moves with the body; the others are watched.
+    if (!h->rb || &o != h->object) {
+        c.watch_slot = watched_.size();
+        watched_.push_back(&c);
+    }
     build_fixture(c);
     if (!h->rb) wake_around(std::nullopt, c);
+}
+
+void physics2d::unwatch(collider_entry& c) {
+    if (c.watch_slot == collider_entry::unwatched) return;
+    watched_[c.watch_slot] = watched_.back();
+    watched_[c.watch_slot]->watch_slot = c.watch_slot;
+    watched_.pop_back();
+    c.watch_slot = collider_entry::unwatched;
 }
 
 void physics2d::detach(collider_entry& c) {
     body_entry* h = c.host;
     if (!h) return;
+    unwatch(c);
     if (h == c.own.get()) {
         world_->DestroyBody(h->body);
         c.own.reset();
@@ -560,6 +577,29 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
         wake_around(before, *b.colliders.front());
 }
 
+void physics2d::follow(collider_entry& c) {
+    body_entry* h = c.host;
+    game_object& o = *c.object;
+    if (!h->rb) {
+        uint64_t s = chain_stamp(&o, nullptr);
+        if (s == h->stamp) return;
+        // Moved under a body's object: it joins that body.
+        if (nearest_body(o)) rehome(c);
+        else move(*h, s);
+    } else if (chain_stamp(&o, h->object) != c.stamp) {
+        if (nearest_body(o) != h) {
+            rehome(c);
+        } else {
+            refit_fixture(c, h->body->GetTransform());
+            // Box2D must see a solid's new shape; triggers are tested where they are.
+            if (c.fixture && !h->refitted) {
+                refitted_.push_back(h);
+                h->refitted = true;
+            }
+        }
+    }
+}
+
 void physics2d::sync_transforms() {
     flush();
     refitted_.clear();
@@ -567,29 +607,12 @@ void physics2d::sync_transforms() {
         uint64_t s = chain_stamp(b->object, nullptr);
         if (s != b->stamp) move(*b, s);
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        collider_entry& c = *colliders_[i];
-        body_entry* h = c.host;
-        if (!h) continue;
-        game_object& o = *c.object;
-        if (!h->rb) {
-            uint64_t s = chain_stamp(&o, nullptr);
-            if (s == h->stamp) continue;
-            // Moved under a body's object: it joins that body.
-            if (nearest_body(o)) rehome(c);
-            else move(*h, s);
-        } else if (&o != h->object && chain_stamp(&o, h->object) != c.stamp) {
-            if (nearest_body(o) != h) {
-                rehome(c);
-            } else {
-                refit_fixture(c, h->body->GetTransform());
-                // Box2D must see a solid's new shape; triggers are tested where they are.
-                if (c.fixture && !h->refitted) {
-                    refitted_.push_back(h);
-                    h->refitted = true;
-                }
-            }
-        }
+    // Only the watched colliders can have moved on their own. One rehomed leaves the list, and
+    // the one put in its place is looked at next.
+    for (size_t i = 0; i < watched_.size();) {
+        collider_entry* c = watched_[i];
+        follow(*c);
+        if (i < watched_.size() && watched_[i] == c) ++i;
     }
     for (body_entry* h : refitted_) {
         h->refitted = false;

@@ -102,11 +102,14 @@ private:
     body_entry* nearest_body(game_object& o) const;
     void attach(collider_entry& c);
     void detach(collider_entry& c);
+    void unwatch(collider_entry& c);
     void build_fixture(collider_entry& c);
     void rebuild_fixture(collider_entry& c);
     void refit_fixture(collider_entry& c, const b2Transform& xf);
     void rehome(collider_entry& c);
     void move(body_entry& b, uint64_t stamp);
+    /// Follows a watched collider that moved apart from its body (refit, rehome or move).
+    void follow(collider_entry& c);
     void wake_around(const std::optional<b2AABB>& before, const collider_entry& c);
     void step_loose(body_entry& b, float dt);
     void write_back(float dt);
@@ -128,6 +131,9 @@ private:
     std::vector<body_entry*> pending_bodies_;
     std::vector<collider_entry*> pending_colliders_;
     std::vector<body_entry*> refitted_;
+    /// Attached colliders that can move apart from their body: static ones, and those below
+    /// their body's object. The others need no look in a sync.
+    std::vector<collider_entry*> watched_;
     std::vector<touching_pair<collider2d>> touching_;
     trigger_sweep sweep_;
     trigger_pairs<collider2d> pairs_;
