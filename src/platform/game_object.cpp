@@ -34,7 +34,9 @@ void game_object::set_tag(std::string tag) {
 
 void game_object::set_layer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0..31");
+    if (layer == layer_) return;
     layer_ = layer;
+    world_.object_relayered(*this);
 }
 
 void game_object::set_active(bool active) {

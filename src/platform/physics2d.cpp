@@ -45,6 +45,7 @@ struct physics2d::collider_entry {
     b2Shape* shape() const { return fixture ? fixture->GetShape() : trigger_shape; }
     uint64_t stamp = 0;               // chain_stamp from the object up to the host's object
     uint64_t id = 0;                  // the collider's
+    int layer = 0;                    // the object's, kept up to date by object_relayered
     uint32_t shape_version = 0;       // counts every fit of the shape
     static constexpr uint32_t unswept = UINT32_MAX;
     uint32_t sweep_slot = unswept;
@@ -315,12 +316,18 @@ void physics2d::add(collider2d& c) {
     auto e = std::make_unique<collider_entry>();
     e->collider = &c;
     e->object = &c.object();
+    e->layer = c.object().layer();
     e->slot = colliders_.size();
     e->pending = true;
     c.entry_ = e.get();
     c.id_ = e->id = next_id_++;
     pending_colliders_.push_back(e.get());
     colliders_.push_back(std::move(e));
+}
+
+void physics2d::object_relayered(game_object& o) {
+    for (auto& comp : o.components())
+        if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) c->entry_->layer = o.layer();
 }
 
 void physics2d::remove(collider2d& c) {
@@ -680,7 +687,7 @@ void physics2d::find_touching() {
             continue;
         }
         const b2Body* body = c.host->body;
-        const int layer = c.object->layer();
+        const int layer = c.layer;
         const collider_entry::heard now{shape,
                                         body,
                                         body->GetTransform(),

@@ -43,6 +43,8 @@ public:
     virtual void draw() {}
     /// Called with every object just before it is freed.
     virtual void object_destroyed(game_object&) {}
+    /// Called when an object's layer changes.
+    virtual void object_relayered(game_object&) {}
 };
 
 class world {
@@ -117,6 +119,7 @@ public:
     void activation_changed(game_object& o, bool now_active);
     void component_enabled_changed(component& c);
     void object_renamed(game_object& o, const std::string& old_name);
+    void object_relayered(game_object& o);
     void object_retagged(game_object& o, const std::string& old_tag);
     /// Any change of `o`'s transform or place in the hierarchy, for the grids of tags.
     void object_moved(game_object& o) {

@@ -449,6 +449,24 @@ TEST(physics_layers, a_layer_touches_only_the_layers_it_lists_both_ways) {
     EXPECT_EQ(s.of("sensor"), std::vector<std::string>{});
 }
 
+// An object moved to another layer while touching: its colliders, resting or moving, follow it.
+TEST(physics_layers, a_touch_ends_when_an_object_moves_to_a_layer_not_touched_and_resumes_back) {
+    for (body_kind kind : {body_kind::none, body_kind::kinematic}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        physics_scene s;
+        s.box("sight", {0, 0}, body_kind::kinematic, true, {6, 1}).set_layer(13);
+        game_object& fighter = s.box("fighter", {1, 0}, kind, false);
+        fighter.set_layer(2);
+        s.w.physics().set_layer_touches(13, layer_bit(2));
+        s.run(2);
+        fighter.set_layer(3);
+        s.run(2);
+        fighter.set_layer(2);
+        s.run(1);
+        EXPECT_EQ(s.of("sight"), (std::vector<std::string>{"enter(fighter)", "stay(fighter)", "exit(fighter)", "enter(fighter)"}));
+    }
+}
+
 }  // namespace
 }  // namespace lf::testing
 
