@@ -5,10 +5,11 @@
 
 #include "platform/component.h"
 #include "platform/fields.h"
+#include "platform/trigger_partners.h"
 
 namespace lf {
 
-class collider3d : public component {
+class collider3d : public component, public trigger_partners<collider3d> {
 public:
     void on_enable() override;
     void on_disable() override;

@@ -8,10 +8,11 @@
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/physics2d.h"
+#include "platform/trigger_partners.h"
 
 namespace lf {
 
-class collider2d : public component {
+class collider2d : public component, public trigger_partners<collider2d> {
 public:
     void on_enable() override;
     void on_disable() override;

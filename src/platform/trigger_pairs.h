@@ -4,13 +4,13 @@
 // with `uint64_t id()` (unique, in enabling order) and `object()`.
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/touching_pair.h"
+#include "platform/trigger_partners.h"
 
 namespace lf {
 
@@ -48,8 +48,11 @@ private:
     };
     /// The pair of `key`'s ids while it lives, or null.
     pair* find(const found& key);
-    void link(const pair& p);
-    void unlink(const C* c, const C* partner);
+    static std::vector<const C*>& partners(const C& c) {
+        return static_cast<const trigger_partners<C>&>(c).partners_;
+    }
+    static void link(const pair& p);
+    static void unlink(const C& c, const C* partner);
     /// Puts `now` in (lo, hi) order: a radix sort over the bytes of the ids that differ, a few
     /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
     void sort_now(std::vector<found>& now);
@@ -65,9 +68,6 @@ private:
     std::vector<uint32_t> entered_;   // where the new pairs are in pairs_
     std::vector<found> now_, sorted_;
     size_t dropped_ = 0;  // pairs marked dropped since the last update
-    /// Who touches whom, so that a drop finds its pairs without a scan of every pair (bullets
-    /// come and go in every step of a large battle). Kept up to date by enters and exits only.
-    std::unordered_map<const C*, std::vector<const C*>> partners_;
 };
 
 template <class C>
@@ -106,8 +106,8 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     dropped_ = 0;
     for (uint32_t k : entered_) link(pairs_[k]);
     for (const pair& x : exits_) {
-        unlink(x.a, x.b);
-        unlink(x.b, x.a);
+        unlink(*x.a, x.b);
+        unlink(*x.b, x.a);
     }
 
     // A report may end pairs on the way (disable, deactivate): each is told while it lives.
@@ -134,13 +134,12 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
 
 template <class C>
 void trigger_pairs<C>::drop(const C& c) {
-    auto it = partners_.find(&c);
-    if (it == partners_.end()) return;
-    const std::vector<const C*> partners = std::move(it->second);
-    partners_.erase(it);
+    // Who touches whom finds the pairs of `c` without a scan of every pair.
+    const std::vector<const C*> touched = std::move(partners(c));
+    partners(c).clear();
     std::vector<pair> gone;
-    for (const C* other : partners) {
-        unlink(other, &c);
+    for (const C* other : touched) {
+        unlink(*other, &c);
         const bool first = c.id() < other->id();
         pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id(), nullptr, nullptr});
         if (!p) continue;
@@ -158,20 +157,17 @@ void trigger_pairs<C>::drop(const C& c) {
 
 template <class C>
 void trigger_pairs<C>::link(const pair& p) {
-    partners_[p.a].push_back(p.b);
-    partners_[p.b].push_back(p.a);
+    partners(*p.a).push_back(p.b);
+    partners(*p.b).push_back(p.a);
 }
 
 template <class C>
-void trigger_pairs<C>::unlink(const C* c, const C* partner) {
-    auto it = partners_.find(c);
-    if (it == partners_.end()) return;
-    std::vector<const C*>& list = it->second;
+void trigger_pairs<C>::unlink(const C& c, const C* partner) {
+    std::vector<const C*>& list = partners(c);
     if (auto at = std::find(list.begin(), list.end(), partner); at != list.end()) {
         *at = list.back();
         list.pop_back();
     }
-    if (list.empty()) partners_.erase(it);
 }
 
 template <class C>
