@@ -196,8 +196,9 @@ hp* shooting::sighted(collider2d& other) const {
 }
 
 void shooting::on_trigger_stay(collider2d& other) {
+    if (targetdetected) return;  // first: the look at the other side costs several loads
     const hp* side = sighted(other);
-    if (!side || targetdetected) return;
+    if (!side) return;
     const bool takes =
         playerteammate ? side->AI && !side->playerteammate : !side->AI || side->playerteammate;
     if (!takes) return;
