@@ -196,10 +196,8 @@ component& game_object::attach(std::unique_ptr<component> c, uint32_t hooks) {
     c->owner_ = this;
     c->hooks_ = hooks;
     component_keys_.push_back(c->type_key());
-    const uint32_t before = component_hooks_;
     component_hooks_ |= hooks;
     components_.push_back(std::move(c));
-    if (component_hooks_ != before) world_.object_hooks_grew(*this);
     world_.component_attached(ref);
     return ref;
 }

@@ -330,11 +330,6 @@ void physics2d::object_relayered(game_object& o) {
         if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) c->entry_->layer = o.layer();
 }
 
-void physics2d::object_hooks_grew(game_object& o) {
-    for (auto& comp : o.components())
-        if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) pairs_.refresh_hooks(*c);
-}
-
 void physics2d::remove(collider2d& c) {
     collider_entry* e = c.entry_;
     if (!e) return;

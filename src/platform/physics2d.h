@@ -63,7 +63,6 @@ public:
     void physics_step(float dt) override;
     void pointer_stage() override { sync_transforms(); }
     void object_relayered(game_object& o) override;
-    void object_hooks_grew(game_object& o) override;
 
     /// Which layers the colliders of `layer` make contacts and trigger reports with: two
     /// colliders touch only when each one's layer lists the other's. Every layer touches every

@@ -30,8 +30,6 @@ public:
     void update(const std::vector<touching_pair<C>>& touching);
     /// Ends every pair of `c` at once; both sides that were told of the enter are told of the exit.
     void drop(const C& c);
-    /// The object of `c` has components that listen to more reports than before.
-    void refresh_hooks(const C& c);
     size_t size() const { return pairs_.size() - dropped_; }
 
 private:
@@ -44,18 +42,12 @@ private:
     struct pair : found {
         // The reports go to the objects: kept here, a stay reads no collider.
         game_object *object_a = nullptr, *object_b = nullptr;
-        // Their component_hooks(), kept up to date by refresh_hooks: a stay nobody on a side
-        // listens to reads nothing of that side.
-        uint32_t hooks_a = 0, hooks_b = 0;
         bool told_a = false, told_b = false;
         bool entered = false;  // new in the last update
         bool dropped = false;  // ended by drop(): left in place until the next update
     };
     /// The pair of `key`'s ids while it lives, or null.
     pair* find(const found& key);
-    pair* find(const C& x, const C& y) {
-        return x.id() < y.id() ? find({x.id(), y.id(), nullptr, nullptr}) : find({y.id(), x.id(), nullptr, nullptr});
-    }
     static std::vector<const C*>& partners(const C& c) {
         return static_cast<const trigger_partners<C>&>(c).partners_;
     }
@@ -101,8 +93,6 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
             pair p{now[j++]};
             p.object_a = &p.a->object();
             p.object_b = &p.b->object();
-            p.hooks_a = p.object_a->component_hooks();
-            p.hooks_b = p.object_b->component_hooks();
             p.entered = true;
             entered_.push_back(static_cast<uint32_t>(next_.size()));
             next_.push_back(p);
@@ -133,8 +123,8 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     if (stay_.call)
         for (pair& p : pairs_) {
             if (p.entered) continue;
-            if (p.hooks_a & stay_.bit) tell(*p.object_a, *p.b, stay_, &p);
-            if (p.hooks_b & stay_.bit) tell(*p.object_b, *p.a, stay_, &p);
+            tell(*p.object_a, *p.b, stay_, &p);
+            tell(*p.object_b, *p.a, stay_, &p);
         }
     for (const pair& x : exits_) {
         if (x.told_a) tell(*x.object_a, *x.b, exit_, nullptr);
@@ -150,7 +140,8 @@ void trigger_pairs<C>::drop(const C& c) {
     std::vector<pair> gone;
     for (const C* other : touched) {
         unlink(*other, &c);
-        pair* p = find(c, *other);
+        const bool first = c.id() < other->id();
+        pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id(), nullptr, nullptr});
         if (!p) continue;
         p->dropped = true;
         ++dropped_;
@@ -161,14 +152,6 @@ void trigger_pairs<C>::drop(const C& c) {
     for (const pair& p : gone) {
         if (p.told_a) tell(*p.object_a, *p.b, exit_, nullptr);
         if (p.told_b) tell(*p.object_b, *p.a, exit_, nullptr);
-    }
-}
-
-template <class C>
-void trigger_pairs<C>::refresh_hooks(const C& c) {
-    for (const C* other : partners(c)) {
-        pair* p = find(c, *other);
-        if (p) (p->a == &c ? p->hooks_a : p->hooks_b) = c.object().component_hooks();
     }
 }
 

@@ -20,11 +20,6 @@ void trigger_world3d::remove(collider3d& c) {
     pairs_.drop(c);
 }
 
-void trigger_world3d::object_hooks_grew(game_object& o) {
-    for (auto& comp : o.components())
-        if (auto* c = dynamic_cast<collider3d*>(comp.get())) pairs_.refresh_hooks(*c);
-}
-
 void trigger_world3d::physics_step(float) {
     boxes_.clear();
     for (collider3d* c : colliders_) {

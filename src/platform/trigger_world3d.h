@@ -17,7 +17,6 @@ class trigger_world3d : public world_service {
 public:
     trigger_world3d();
     void physics_step(float dt) override;
-    void object_hooks_grew(game_object& o) override;
     /// Pairs that are reported as touching now (for tools and tests).
     size_t touching_pairs() const { return pairs_.size(); }
 

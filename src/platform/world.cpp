@@ -140,10 +140,6 @@ void world::object_relayered(game_object& o) {
     for (auto* s : services_) s->object_relayered(o);
 }
 
-void world::object_hooks_grew(game_object& o) {
-    for (auto* s : services_) s->object_hooks_grew(o);
-}
-
 void world::object_renamed(game_object& o, const std::string& old_name) {
     index_erase(by_name_, old_name, &o);
     index_insert(by_name_, o.name_, &o);

@@ -45,8 +45,6 @@ public:
     virtual void object_destroyed(game_object&) {}
     /// Called when an object's layer changes.
     virtual void object_relayered(game_object&) {}
-    /// Called when a component added to an object overrides hooks that none there did before.
-    virtual void object_hooks_grew(game_object&) {}
 };
 
 class world {
@@ -122,7 +120,6 @@ public:
     void component_enabled_changed(component& c);
     void object_renamed(game_object& o, const std::string& old_name);
     void object_relayered(game_object& o);
-    void object_hooks_grew(game_object& o);
     void object_retagged(game_object& o, const std::string& old_tag);
     /// Any change of `o`'s transform or place in the hierarchy, for the grids of tags.
     void object_moved(game_object& o) {

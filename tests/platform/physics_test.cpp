@@ -291,18 +291,6 @@ TEST(physics_triggers, a_collider_switched_off_among_many_pairs_ends_its_own_pai
     }
 }
 
-TEST(physics_triggers, a_listener_added_while_touching_hears_the_stays_from_the_next_step) {
-    physics_scene s;
-    s.box("zone", {0, 0}, body_kind::none, true, {4, 1});
-    game_object& crate = s.w.create("crate");
-    physics_scene::add_body(crate, body_kind::kinematic);
-    crate.add_component<box_collider2d>();
-    s.run(2);
-    s.log(crate);
-    s.run(2);
-    EXPECT_EQ(s.of("crate"), (std::vector<std::string>{"stay(zone)", "stay(zone)"}));
-}
-
 TEST(physics_triggers, a_body_disabled_while_touching_leaves_its_collider_static) {
     // Without its body the kinematic trigger is static, and a static pair does not report.
     physics_scene s;
