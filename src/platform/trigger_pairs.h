@@ -40,8 +40,6 @@ private:
         bool operator<(const found& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
     };
     struct pair : found {
-        // The reports go to the objects: kept here, a stay reads no collider.
-        game_object *object_a = nullptr, *object_b = nullptr;
         bool told_a = false, told_b = false;
         bool entered = false;  // new in the last update
         bool dropped = false;  // ended by drop(): left in place until the next update
@@ -56,9 +54,9 @@ private:
     /// Puts `now` in (lo, hi) order: a radix sort over the bytes of the ids that differ, a few
     /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
     void sort_now(std::vector<found>& now);
-    /// Calls `h(other)` on every active, enabled component of `self` while `live` is not dropped
-    /// (or always, when `live` is null).
-    void tell(game_object& self, C& other, const hook& h, const pair* live);
+    /// Calls `h(other)` on every active, enabled component of `self`'s object while `live` is not
+    /// dropped (or always, when `live` is null).
+    void tell(C& self, C& other, const hook& h, const pair* live);
 
     hook enter_, stay_, exit_;
     // Sorted by (lo, hi). Reports only mark pairs dropped, so the pairs stay where they are
@@ -91,8 +89,6 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
             exits_.push_back(pairs_[i++]);
         } else if (i == pairs_.size() || now[j] < pairs_[i]) {
             pair p{now[j++]};
-            p.object_a = &p.a->object();
-            p.object_b = &p.b->object();
             p.entered = true;
             entered_.push_back(static_cast<uint32_t>(next_.size()));
             next_.push_back(p);
@@ -115,20 +111,20 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
         pair& p = pairs_[k];
         if (p.dropped) continue;
         p.told_a = true;
-        tell(*p.object_a, *p.b, enter_, &p);
+        tell(*p.a, *p.b, enter_, &p);
         if (p.dropped) continue;
         p.told_b = true;
-        tell(*p.object_b, *p.a, enter_, &p);
+        tell(*p.b, *p.a, enter_, &p);
     }
     if (stay_.call)
         for (pair& p : pairs_) {
             if (p.entered) continue;
-            tell(*p.object_a, *p.b, stay_, &p);
-            tell(*p.object_b, *p.a, stay_, &p);
+            tell(*p.a, *p.b, stay_, &p);
+            tell(*p.b, *p.a, stay_, &p);
         }
     for (const pair& x : exits_) {
-        if (x.told_a) tell(*x.object_a, *x.b, exit_, nullptr);
-        if (x.told_b) tell(*x.object_b, *x.a, exit_, nullptr);
+        if (x.told_a) tell(*x.a, *x.b, exit_, nullptr);
+        if (x.told_b) tell(*x.b, *x.a, exit_, nullptr);
     }
 }
 
@@ -150,8 +146,8 @@ void trigger_pairs<C>::drop(const C& c) {
     // In pair order, as a scan of every pair would meet them.
     std::sort(gone.begin(), gone.end());
     for (const pair& p : gone) {
-        if (p.told_a) tell(*p.object_a, *p.b, exit_, nullptr);
-        if (p.told_b) tell(*p.object_b, *p.a, exit_, nullptr);
+        if (p.told_a) tell(*p.a, *p.b, exit_, nullptr);
+        if (p.told_b) tell(*p.b, *p.a, exit_, nullptr);
     }
 }
 
@@ -201,9 +197,10 @@ typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const found& key) {
 }
 
 template <class C>
-void trigger_pairs<C>::tell(game_object& self, C& other, const hook& h, const pair* live) {
-    if (!(self.component_hooks() & h.bit)) return;  // nobody there listens
-    const auto& list = self.components();
+void trigger_pairs<C>::tell(C& self, C& other, const hook& h, const pair* live) {
+    const game_object& o = self.object();
+    if (!(o.component_hooks() & h.bit)) return;  // nobody there listens
+    const auto& list = o.components();
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         if (live && live->dropped) return;
         component* c = list[i].get();
