@@ -112,11 +112,14 @@ struct front_key {
     }
 };
 
-/// Writes the shape of `col` in the frame of its body's transform `xf`.
+/// Writes the shape of `col` in the frame of its body's transform `xf`. The shape is a circle
+/// exactly when the collider is one (build_fixture chose it so), which spares a type check in
+/// every refit of a turning gun's sight.
 void fit_shape(const collider2d& col, b2Shape& shape, const b2Transform& xf) {
     basis bs = basis_of(col.object());
-    if (auto* round = dynamic_cast<const circle_collider2d*>(&col))
-        circle_shape(static_cast<b2CircleShape&>(shape), bs, col.offset(), round->radius(), xf);
+    if (shape.GetType() == b2Shape::e_circle)
+        circle_shape(static_cast<b2CircleShape&>(shape), bs, col.offset(),
+                     static_cast<const circle_collider2d&>(col).radius(), xf);
     else
         box_shape(static_cast<b2PolygonShape&>(shape), bs, col.offset(),
                   static_cast<const box_collider2d&>(col).size(), xf);
