@@ -15,6 +15,7 @@ void collider2d::set_offset(vec2 o) {
 }
 
 void collider2d::set_trigger(bool t) {
+    if (t == trigger_) return;  // bots set it in every step
     trigger_ = t;
     if (entry_) world::current().physics().retrigger(*this);
 }

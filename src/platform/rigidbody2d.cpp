@@ -15,6 +15,8 @@ b2Body* rigidbody2d::body() const {
     return entry_ ? world::current().physics().body_of(*this) : nullptr;
 }
 
+// Setting what is already set changes nothing (bots set their body's settings in every step,
+// and applying them weighs the body's shapes again).
 void rigidbody2d::changed() {
     if (entry_) world::current().physics().settings_changed(*this);
 }
@@ -47,26 +49,31 @@ bool rigidbody2d::is_sleeping() const {
 }
 
 void rigidbody2d::set_kinematic(bool k) {
+    if (kinematic_ == k) return;
     kinematic_ = k;
     changed();
 }
 
 void rigidbody2d::set_gravity_scale(float g) {
+    if (gravity_scale_ == g) return;
     gravity_scale_ = g;
     changed();
 }
 
 void rigidbody2d::set_mass(float m) {
+    if (mass_ == m) return;
     mass_ = m;
     changed();
 }
 
 void rigidbody2d::set_fixed_rotation(bool f) {
+    if (fixed_rotation_ == f) return;
     fixed_rotation_ = f;
     changed();
 }
 
 void rigidbody2d::set_linear_damping(float d) {
+    if (linear_damping_ == d) return;
     linear_damping_ = d;
     changed();
 }
