@@ -349,14 +349,22 @@ void world::flush_destroys() {
             for (auto* s : services_) s->object_destroyed(*o);
         }
         std::vector<component*> gone;
+        uint32_t hooks = 0;
+        bool unstarted = false;
         for (game_object* o : dying)
-            for (auto& c : o->components_) gone.push_back(c.get());
+            for (auto& c : o->components_) {
+                gone.push_back(c.get());
+                hooks |= c->hooks_;
+                unstarted |= !c->started_;
+            }
         std::sort(gone.begin(), gone.end());
+        // Only the lists the dying components can be in are combed (each holds every component
+        // of its kind in the scene).
         auto is_gone = [&](component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
-        std::erase_if(updates_, is_gone);
-        std::erase_if(fixed_updates_, is_gone);
-        std::erase_if(late_updates_, is_gone);
-        std::erase_if(pending_starts_, is_gone);
+        if (hooks & hook_update) std::erase_if(updates_, is_gone);
+        if (hooks & hook_fixed_update) std::erase_if(fixed_updates_, is_gone);
+        if (hooks & hook_late_update) std::erase_if(late_updates_, is_gone);
+        if (unstarted) std::erase_if(pending_starts_, is_gone);
         for (game_object* o : dying) free_object(*o);
     }
 }
