@@ -13,10 +13,6 @@
 #include "platform/trigger_world3d.h"
 
 namespace lf {
-namespace {
-world* current_world = nullptr;
-}
-
 world::world()
     : registry_(std::make_unique<component_registry>()),
       templates_(std::make_unique<template_store>(*this)),
@@ -41,12 +37,6 @@ world::~world() {
     current_world = nullptr;
 }
 
-world& world::current() {
-    if (!current_world) throw std::logic_error("no world exists");
-    return *current_world;
-}
-
-bool world::exists() { return current_world != nullptr; }
 
 game_object& world::create(std::string name, game_object* parent) {
     uint32_t index;
@@ -69,11 +59,6 @@ game_object& world::create(std::string name, game_object* parent) {
     return o;
 }
 
-game_object* world::resolve(object_id id) const {
-    if (id.index >= slots_.size()) return nullptr;
-    const slot& s = slots_[id.index];
-    return s.generation == id.generation ? s.object.get() : nullptr;
-}
 
 void world::destroy(game_object& o, double delay) {
     if (delay > 0) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,8 +55,11 @@ public:
     world(const world&) = delete;
     world& operator=(const world&) = delete;
     /// The world being run; exactly one exists at a time.
-    static world& current();
-    static bool exists();
+    static world& current() {
+        if (!current_world) throw std::logic_error("no world exists");
+        return *current_world;
+    }
+    static bool exists() { return current_world != nullptr; }
 
     /// A new active object at the root (or under `parent`).
     game_object& create(std::string name, game_object* parent = nullptr);
@@ -66,7 +70,12 @@ public:
     /// Undoes keep_across_loads for a root object.
     void release_kept(game_object& root) { root.kept_across_loads_ = false; }
     /// Resolves a handle; nullptr when destroyed.
-    game_object* resolve(object_id id) const;
+    /// Inline: object references are resolved many times a frame.
+    game_object* resolve(object_id id) const {
+        if (id.index >= slots_.size()) return nullptr;
+        const slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.object.get() : nullptr;
+    }
 
     /// First active object with this name (in creation order), or nullptr.
     game_object* find(std::string_view name) const;
@@ -132,6 +141,7 @@ public:
     void flush_destroys();
 
 private:
+    inline static world* current_world = nullptr;
     struct slot {
         std::unique_ptr<game_object> object;
         uint32_t generation = 1;
