@@ -411,8 +411,9 @@ void physics2d::claim_subtree(body_entry& b, game_object& o) {
 physics2d::body_entry* physics2d::nearest_body(game_object& o) const {
     for (game_object* p = &o; p; p = p->parent())
         for (auto& comp : p->components())
-            if (auto* rb = dynamic_cast<rigidbody2d*>(comp.get()); rb && rb->entry_)
-                return rb->entry_;
+            // By type key, not dynamic_cast: a turning gun's refit asks this in every step.
+            if (comp->type_key() == &rigidbody2d::type)
+                if (auto* rb = static_cast<rigidbody2d*>(comp.get()); rb->entry_) return rb->entry_;
     return nullptr;
 }
 
