@@ -164,6 +164,12 @@ void scene_step(benchmark::State& state) {
 void step_box2d_directly(benchmark::State& state) { scene_step<raw_scene>(state); }
 BENCHMARK(step_box2d_directly)->Unit(benchmark::kMicrosecond);
 
+struct raw_solids : raw_scene {
+    raw_solids() : raw_scene(false) {}
+};
+void step_box2d_solids_alone(benchmark::State& state) { scene_step<raw_solids>(state); }
+BENCHMARK(step_box2d_solids_alone)->Unit(benchmark::kMicrosecond);
+
 void step_through_our_layer(benchmark::State& state) {
     scene_step<layer_scene>(state);
 }

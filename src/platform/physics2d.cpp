@@ -333,6 +333,12 @@ void physics2d::object_relayered(game_object& o) {
         if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) c->entry_->layer = o.layer();
 }
 
+void physics2d::object_hooks_gained(game_object& o, uint32_t gained) {
+    if (!(gained & hook_trigger_stay)) return;  // pairs keep only whether their sides hear stays
+    for (auto& comp : o.components())
+        if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) pairs_.hooks_gained(*c);
+}
+
 void physics2d::remove(collider2d& c) {
     collider_entry* e = c.entry_;
     if (!e) return;

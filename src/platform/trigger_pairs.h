@@ -30,6 +30,8 @@ public:
     void update(const std::vector<touching_pair<C>>& touching);
     /// Ends every pair of `c` at once; both sides that were told of the enter are told of the exit.
     void drop(const C& c);
+    /// The components on `c`'s object now override hooks they did not (a component was added).
+    void hooks_gained(const C& c);
     size_t size() const { return pairs_.size() - dropped_; }
 
 private:
@@ -43,7 +45,14 @@ private:
         bool told_a = false, told_b = false;
         bool entered = false;  // new in the last update
         bool dropped = false;  // ended by drop(): left in place until the next update
+        // Whether a's and b's objects have components that listen to stays: a stay need not
+        // look at the others (most, and looking costs a cache miss a side).
+        bool stays_a = false, stays_b = false;
     };
+    void read_hooks(pair& p) const {
+        p.stays_a = p.a->object().component_hooks() & stay_.bit;
+        p.stays_b = p.b->object().component_hooks() & stay_.bit;
+    }
     /// The pair of `key`'s ids while it lives, or null.
     pair* find(const found& key);
     static std::vector<const C*>& partners(const C& c) {
@@ -90,6 +99,7 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
         } else if (i == pairs_.size() || now[j] < pairs_[i]) {
             pair p{now[j++]};
             p.entered = true;
+            read_hooks(p);
             entered_.push_back(static_cast<uint32_t>(next_.size()));
             next_.push_back(p);
         } else {
@@ -119,8 +129,8 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     if (stay_.call)
         for (pair& p : pairs_) {
             if (p.entered) continue;
-            tell(*p.a, *p.b, stay_, &p);
-            tell(*p.b, *p.a, stay_, &p);
+            if (p.stays_a) tell(*p.a, *p.b, stay_, &p);
+            if (p.stays_b) tell(*p.b, *p.a, stay_, &p);
         }
     for (const pair& x : exits_) {
         if (x.told_a) tell(*x.a, *x.b, exit_, nullptr);
@@ -148,6 +158,15 @@ void trigger_pairs<C>::drop(const C& c) {
     for (const pair& p : gone) {
         if (p.told_a) tell(*p.a, *p.b, exit_, nullptr);
         if (p.told_b) tell(*p.b, *p.a, exit_, nullptr);
+    }
+}
+
+template <class C>
+void trigger_pairs<C>::hooks_gained(const C& c) {
+    for (const C* other : partners(c)) {
+        const bool first = c.id() < other->id();
+        if (pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id(), nullptr, nullptr}))
+            read_hooks(*p);
     }
 }
 

@@ -156,6 +156,21 @@ TEST(physics_triggers, overlapping_from_the_start_enters_on_the_first_step) {
     EXPECT_EQ(s.reports.front().step, 1);
 }
 
+TEST(physics_triggers, a_listener_added_to_an_object_already_touching_hears_the_next_stays) {
+    // Pairs remember whose objects listen to stays; a listener added later must be heard.
+    physics_scene s;
+    game_object& a = s.w.create("a");
+    physics_scene::add_body(a, body_kind::kinematic);
+    a.add_component<box_collider2d>().set_trigger(true);
+    game_object& b = s.w.create("b");
+    b.add_component<box_collider2d>();
+    b.set_position(vec2{0.5f, 0});
+    s.run(2);
+    s.log(a);
+    s.run(2);
+    EXPECT_EQ(s.of("a"), (std::vector<std::string>{"stay(b)", "stay(b)"}));
+}
+
 TEST(physics_triggers, setting_the_trigger_flag_at_run_time_starts_and_ends_reports) {
     // A solid box resting in a solid one reports nothing; as a trigger it reports at once.
     physics_scene s;
