@@ -278,7 +278,10 @@ void physics2d::follow_scene() {
 }
 
 physics2d::~physics2d() {
-    for (auto& b : bodies_) b->rb->entry_ = nullptr;
+    for (auto& b : bodies_) {
+        b->rb->entry_ = nullptr;
+        b->rb->body_ = nullptr;
+    }
     for (auto& c : colliders_) c->collider->entry_ = nullptr;
 }
 
@@ -301,6 +304,7 @@ void physics2d::remove(rigidbody2d& rb) {
     body_entry* b = rb.entry_;
     if (!b) return;
     rb.entry_ = nullptr;
+    rb.body_ = nullptr;
     std::erase(pending_bodies_, b);
     // Its colliders find their new body (or become static) at the next flush.
     for (collider_entry* c : b->colliders) {
@@ -388,6 +392,7 @@ void physics2d::build_body(body_entry& b) {
     if (b.rb) d.type = b2_dynamicBody;  // refresh() settles the type
     d.userData.pointer = reinterpret_cast<uintptr_t>(&b);
     b.body = world_->CreateBody(&d);
+    if (b.rb) b.rb->body_ = b.body;
     b.stamp = chain_stamp(&o, nullptr);
     b.rotation = o.rotation();
     b.scale = o.lossy_scale();

@@ -11,10 +11,6 @@ using geometry2d::to_vec2;
 void rigidbody2d::on_enable() { world::current().physics().add(*this); }
 void rigidbody2d::on_disable() { world::current().physics().remove(*this); }
 
-b2Body* rigidbody2d::body() const {
-    return entry_ ? world::current().physics().body_of(*this) : nullptr;
-}
-
 // Setting what is already set changes nothing (bots set their body's settings in every step,
 // and applying them weighs the body's shapes again).
 void rigidbody2d::changed() {

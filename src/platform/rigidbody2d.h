@@ -43,7 +43,8 @@ public:
 
 private:
     friend class physics2d;
-    b2Body* body() const;
+    /// Made at the physics' next flush; kept here once made, as scripts ask for it every step.
+    b2Body* body() const { return body_ ? body_ : entry_ ? world::current().physics().body_of(*this) : nullptr; }
     void changed();
 
     bool kinematic_ = false;
@@ -51,6 +52,7 @@ private:
     bool fixed_rotation_ = true;
     float linear_damping_ = 0;
     physics2d::body_entry* entry_ = nullptr;
+    b2Body* body_ = nullptr;  // the entry's body, while both are
 };
 
 }  // namespace lf
