@@ -148,18 +148,16 @@ void trigger_sweep::mend_order() {
 
 void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
     mend_order();
-    // The sweep reads the bounds in sweep order, side by side. Within a band each layer has a
-    // row of its own (and one of its triggers): a collider looks only along the rows of the
-    // layers it touches, a solid only at their triggers. So two solids, or two colliders whose
-    // layers do not touch, are never looked at together, however many heap up on one spot.
-    row_.clear();
-    for (const entry& e : entries_) row_.push_back(hot_[e.item]);
+    // Within a band each layer has a row of its own (and one of its triggers), the bounds side
+    // by side in sweep order: a collider looks only along the rows of the layers it touches, a
+    // solid only at their triggers. So two solids, or two colliders whose layers do not touch,
+    // are never looked at together, however many heap up on one spot.
     for (size_t start = 0; start < entries_.size();) {
         const int32_t band = entries_[start].band;
         size_t end = start;
         uint32_t present = 0;
         for (; end < entries_.size() && entries_[end].band == band; ++end) {
-            const hot& h = row_[end];
+            const hot& h = hot_[entries_[end].item];
             layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(h.layer_bit))];
             rows.all.push_back(h);
             rows.touches_all |= h.touches;
@@ -170,7 +168,7 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
             present |= h.layer_bit;
         }
         for (size_t i = start; i < end; ++i) {
-            const hot& a = row_[i];
+            const hot& a = hot_[entries_[i].item];
             layer_rows& own = layers_[static_cast<size_t>(std::countr_zero(a.layer_bit))];
             for (uint32_t looked = a.touches & present; looked; looked &= looked - 1) {
                 const int layer = std::countr_zero(looked);

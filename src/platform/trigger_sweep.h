@@ -63,7 +63,6 @@ private:
     std::vector<uint8_t> state_;  // by slot: what changed since the last find
     std::vector<uint32_t> free_, changed_;
     std::vector<entry> entries_;  // sorted by band, then lo_x, as of the last find
-    std::vector<hot> row_;        // the hot items in sweep order
     /// The hot items of one layer in one band, in sweep order, how many a pass has met, and the
     /// layers any of them pairs with.
     struct layer_rows {
