@@ -93,10 +93,13 @@ routine gunrot::enemyfind() {
         hp* nearest_health = nullptr;
         const tag_grid& fighters = world::current().grid_of_tag(hero_name);
         fighters.visit_near(here, search_reach, [&](game_object* candidate, vec2 at, uint32_t rank) {
-            if (candidate == self || candidate->name() == hero_name) return;
+            // What the grid knows is asked first: only a fighter nearer than the best so far is
+            // read.
+            if (candidate == self) return;
             const float d = distance(at, here);
             if (!(d < search_reach)) return;
             if (Player && (d > nearest || (d == nearest && rank > nearest_rank))) return;
+            if (candidate->name() == hero_name) return;
             hp* health = candidate->get_component<hp>();
             if (!health) return;  // tagged as a fighter, but none
             hp& side = *health;
