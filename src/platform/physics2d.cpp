@@ -420,11 +420,16 @@ void physics2d::claim_subtree(body_entry& b, game_object& o) {
 }
 
 physics2d::body_entry* physics2d::nearest_body(game_object& o) const {
-    for (game_object* p = &o; p; p = p->parent())
+    // A turning gun's refit asks this in every step: the object's list of type keys answers
+    // without touching its components, unless its first body is switched off.
+    for (game_object* p = &o; p; p = p->parent()) {
+        const rigidbody2d* first = p->get_component<rigidbody2d>();
+        if (!first) continue;
+        if (first->entry_) return first->entry_;
         for (auto& comp : p->components())
-            // By type key, not dynamic_cast: a turning gun's refit asks this in every step.
             if (comp->type_key() == &rigidbody2d::type)
                 if (auto* rb = static_cast<rigidbody2d*>(comp.get()); rb->entry_) return rb->entry_;
+    }
     return nullptr;
 }
 

@@ -202,6 +202,20 @@ TEST_F(physics_queries, a_body_added_later_takes_the_colliders_below_it) {
     EXPECT_EQ(name_of(p.overlap_point({0, crate.position().y + 0.75f}, all_layers)), "lid");
 }
 
+TEST_F(physics_queries, of_two_bodies_on_one_object_the_one_switched_on_takes_the_colliders) {
+    game_object& crate = s.w.create("crate");
+    auto& off = crate.add_component<rigidbody2d>();
+    auto& on = crate.add_component<rigidbody2d>();
+    off.set_enabled(false);
+    game_object& lid = s.w.create("lid", &crate);
+    auto& lid_box = lid.add_component<box_collider2d>();
+    s.run(1);
+    EXPECT_EQ(lid_box.attached_rigidbody(), &on);
+    lid.set_local_position({0, 0.5f, 0});  // a move under the body looks for the body again
+    s.run(1);
+    EXPECT_EQ(lid_box.attached_rigidbody(), &on);
+}
+
 TEST(physics_bodies, a_falling_body_comes_to_rest_on_a_platform) {
     physics_scene s;
     s.box("platform", {0, 0}, body_kind::none, false, {10, 1});
