@@ -24,6 +24,8 @@ float body_angle(const basis& b);
 /// Changes when the transform of `o` or of any ancestor below `stop` changes, or when that chain
 /// is rebuilt; `stop` null walks up to the root.
 uint64_t chain_stamp(const game_object* o, const game_object* stop);
+/// Changes when that chain is rebuilt (an object on it reparented), not when its objects move.
+uint64_t chain_links(const game_object* o, const game_object* stop);
 /// Whether `to` differs from `from` by a turn about the z axis only.
 bool turned_about_z(quat from, quat to);
 /// A box of `size` centred on `offset` in object space, in the frame of `xf`.

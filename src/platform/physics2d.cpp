@@ -44,6 +44,7 @@ struct physics2d::collider_entry {
     b2Shape* trigger_shape = nullptr;  // &box or &circle while attached as a trigger
     b2Shape* shape() const { return fixture ? fixture->GetShape() : trigger_shape; }
     uint64_t stamp = 0;               // chain_stamp from the object up to the host's object
+    uint64_t links = 0;               // chain_links of the same chain
     uint64_t id = 0;                  // the collider's
     int layer = 0;                    // the object's, kept up to date by object_relayered
     uint32_t shape_version = 0;       // counts every fit of the shape
@@ -496,6 +497,7 @@ void physics2d::build_fixture(collider_entry& c) {
         c.fixture = h.body->CreateFixture(&d);
     }
     c.stamp = chain_stamp(&col.object(), h.object);
+    c.links = chain_links(&col.object(), h.object);
     if (h.rb) {
         refresh(h);
         h.body->SetAwake(true);
@@ -614,7 +616,12 @@ void physics2d::follow(collider_entry& c) {
         if (nearest_body(o)) rehome(c);
         else move(*h, s);
     } else if (chain_stamp(&o, h->object) != c.stamp) {
-        if (nearest_body(o) != h) {
+        // Bodies added or taken away on the way hand their colliders over themselves; only a
+        // rebuilt chain can lead to another body.
+        const uint64_t links = chain_links(&o, h->object);
+        const bool relinked = links != c.links;
+        c.links = links;
+        if (relinked && nearest_body(o) != h) {
             rehome(c);
         } else {
             refit_fixture(c, h->body->GetTransform());
