@@ -36,20 +36,19 @@ struct physics2d::body_entry {
 };
 
 struct physics2d::collider_entry {
-    // What the step's passes over every collider read comes first, side by side.
+    // What the step's passes over every collider read comes first, side by side: the sweep's
+    // questions, then what a sync asks of the colliders it watches.
     collider2d* collider = nullptr;
-    game_object* object = nullptr;    // the collider's (a component keeps its object)
-    body_entry* host = nullptr;       // null while waiting to be attached
-    b2Fixture* fixture = nullptr;     // a solid collider's, while attached
+    // While attached: the fixture's shape or the trigger's and the host's Box2D body.
+    b2Shape* shape = nullptr;
+    const b2Body* body = nullptr;
     b2Shape* trigger_shape = nullptr;  // &box or &circle while attached as a trigger
-    b2Shape* shape() const { return fixture ? fixture->GetShape() : trigger_shape; }
-    uint64_t stamp = 0;               // chain_stamp from the object up to the host's object
-    uint64_t links = 0;               // chain_links of the same chain
-    uint64_t id = 0;                  // the collider's
-    int layer = 0;                    // the object's, kept up to date by object_relayered
-    uint32_t shape_version = 0;       // counts every fit of the shape
+    uint64_t id = 0;                   // the collider's
+    int layer = 0;                     // the object's, kept up to date by object_relayered
+    uint32_t shape_version = 0;        // counts every fit of the shape
     static constexpr uint32_t unswept = UINT32_MAX;
     uint32_t sweep_slot = unswept;
+    bool fixed = false;                // the host is static
     /// What the trigger sweep last heard, to tell it only of colliders that changed.
     struct heard {
         const b2Shape* shape = nullptr;
@@ -63,6 +62,17 @@ struct physics2d::collider_entry {
                    trigger == o.trigger && fixed == o.fixed;
         }
     } swept;
+    game_object* object = nullptr;     // the collider's (a component keeps its object)
+    body_entry* host = nullptr;        // null while waiting to be attached
+    uint64_t stamp = 0;                // chain_stamp from the object up to the host's object
+    uint64_t links = 0;                // chain_links of the same chain
+    b2Fixture* fixture = nullptr;      // a solid collider's, while attached
+    void let_go() {
+        host = nullptr;
+        fixture = nullptr;
+        trigger_shape = shape = nullptr;
+        body = nullptr;
+    }
     bool pending = false;
     size_t slot = 0;                  // index in colliders_
     static constexpr size_t unwatched = SIZE_MAX;
@@ -310,9 +320,7 @@ void physics2d::remove(rigidbody2d& rb) {
     // Its colliders find their new body (or become static) at the next flush.
     for (collider_entry* c : b->colliders) {
         unwatch(*c);
-        c->fixture = nullptr;  // freed with the body
-        c->trigger_shape = nullptr;
-        c->host = nullptr;
+        c->let_go();  // its fixture is freed with the body
         c->pending = true;
         pending_colliders_.push_back(c);
     }
@@ -445,6 +453,8 @@ void physics2d::attach(collider_entry& c) {
         h = c.own.get();
     }
     c.host = h;
+    c.body = h->body;
+    c.fixed = h->rb == nullptr;
     h->colliders.push_back(&c);
     // A collider on its body's own object moves with the body; the others are watched.
     if (!h->rb || &o != h->object) {
@@ -475,9 +485,7 @@ void physics2d::detach(collider_entry& c) {
         std::erase(h->colliders, &c);
         refresh(*h);
     }
-    c.fixture = nullptr;
-    c.trigger_shape = nullptr;
-    c.host = nullptr;
+    c.let_go();
 }
 
 void physics2d::build_fixture(collider_entry& c) {
@@ -487,7 +495,7 @@ void physics2d::build_fixture(collider_entry& c) {
     fit_shape(col, shape, h.body->GetTransform());
     ++c.shape_version;
     if (col.is_trigger()) {
-        c.trigger_shape = &shape;
+        c.trigger_shape = c.shape = &shape;
     } else {
         b2FixtureDef d;
         d.shape = &shape;
@@ -495,6 +503,7 @@ void physics2d::build_fixture(collider_entry& c) {
         d.friction = col.friction();
         d.userData.pointer = reinterpret_cast<uintptr_t>(&col);
         c.fixture = h.body->CreateFixture(&d);
+        c.shape = c.fixture->GetShape();
     }
     c.stamp = chain_stamp(&col.object(), h.object);
     c.links = chain_links(&col.object(), h.object);
@@ -506,7 +515,7 @@ void physics2d::build_fixture(collider_entry& c) {
 
 void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf) {
     // In place: a new fixture would lose its contacts and make Box2D search its pairs again.
-    fit_shape(*c.collider, *c.shape(), xf);
+    fit_shape(*c.collider, *c.shape, xf);
     ++c.shape_version;
     c.stamp = chain_stamp(c.object, c.host->object);
     if (c.host->rb && c.fixture) refresh(*c.host);  // the mass follows solid shapes
@@ -519,7 +528,7 @@ void physics2d::rebuild_fixture(collider_entry& c) {
         c.host->body->DestroyFixture(c.fixture);
     }
     c.fixture = nullptr;
-    c.trigger_shape = nullptr;
+    c.trigger_shape = c.shape = nullptr;
     build_fixture(c);
     if (!c.host->rb) wake_around(before, c);
 }
@@ -572,13 +581,13 @@ void physics2d::refresh(body_entry& b) {
 
 void physics2d::reshape(collider2d& c) {
     collider_entry* e = c.entry_;
-    if (e && e->shape()) rebuild_fixture(*e);
+    if (e && e->shape) rebuild_fixture(*e);
 }
 
 void physics2d::retrigger(collider2d& c) {
     // A trigger lives outside Box2D and a solid inside it: a change moves the collider across.
     collider_entry* e = c.entry_;
-    if (!e || !e->shape() || (e->trigger_shape != nullptr) == c.is_trigger()) return;
+    if (!e || !e->shape || (e->trigger_shape != nullptr) == c.is_trigger()) return;
     rebuild_fixture(*e);
 }
 
@@ -707,13 +716,13 @@ void physics2d::find_touching() {
     touching_.clear();
     for (auto& entry : colliders_) {
         collider_entry& c = *entry;
-        const b2Shape* shape = c.shape();
+        const b2Shape* shape = c.shape;
         if (!shape) {
             if (c.sweep_slot != collider_entry::unswept) sweep_.remove(c.sweep_slot);
             c.sweep_slot = collider_entry::unswept;
             continue;
         }
-        const b2Body* body = c.host->body;
+        const b2Body* body = c.body;
         const int layer = c.layer;
         const collider_entry::heard now{shape,
                                         body,
@@ -722,7 +731,7 @@ void physics2d::find_touching() {
                                         layer_bit(layer),
                                         touches_[static_cast<size_t>(layer)],
                                         c.trigger_shape != nullptr,
-                                        c.host->rb == nullptr};
+                                        c.fixed};
         if (c.sweep_slot != collider_entry::unswept && now == c.swept) continue;
         c.swept = now;
         const trigger_sweep::item item{place(*shape, body->GetTransform()), c.collider, c.id, body,
@@ -768,7 +777,7 @@ template <class F>
 void physics2d::for_each_trigger(uint32_t mask, F&& visit) {
     for (auto& entry : colliders_)
         if (entry->trigger_shape && on_layers(*entry->collider, mask))
-            visit(entry->collider, *entry->trigger_shape, entry->host->body->GetTransform());
+            visit(entry->collider, *entry->trigger_shape, entry->body->GetTransform());
 }
 
 collider2d* physics2d::overlap_point(vec2 p, uint32_t mask) {
