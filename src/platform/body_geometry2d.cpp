@@ -7,10 +7,11 @@
 namespace lf::geometry2d {
 
 basis basis_of(const game_object& o) {
-    quat q = o.rotation();
-    vec3 s = o.lossy_scale();
+    const game_object::pose w = o.world_pose();
+    const quat q = w.rotation;
+    const vec3 s = w.scale;
     vec3 x = q * vec3{s.x, 0, 0}, y = q * vec3{0, s.y, 0};
-    vec3 p = o.position();
+    vec3 p = w.position;
     return {{p.x, p.y}, {x.x, x.y}, {y.x, y.y}};
 }
 

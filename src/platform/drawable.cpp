@@ -49,12 +49,13 @@ void drawable::on_disable() {
 screen_quad project(const game_object& o, vec2 offset, vec2 size, bool flip_x,
                     const view_transform& v) {
     // The object's local x and y axes in the world, scaled; only their x-y parts show.
-    quat r = o.rotation();
-    vec3 s = o.lossy_scale();
+    const game_object::pose w = o.world_pose();
+    const quat r = w.rotation;
+    const vec3 s = w.scale;
     vec3 ax = r * vec3{1, 0, 0}, ay = r * vec3{0, 1, 0};
     float sx = flip_x ? -s.x : s.x;
     vec2 cx{ax.x * sx, ax.y * sx}, cy{ay.x * s.y, ay.y * s.y};
-    vec3 p = o.position();
+    vec3 p = w.position;
     vec2 c{p.x + cx.x * offset.x + cy.x * offset.y - v.camera.x,
            p.y + cx.y * offset.x + cy.y * offset.y - v.camera.y};
 

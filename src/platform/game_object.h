@@ -57,6 +57,13 @@ public:
     vec3 local_scale() const { return local_scale_; }
     void set_local_scale(vec3 s);
 
+    /// Where the object is in the world, in one walk up its parents.
+    struct pose {
+        vec3 position;
+        quat rotation;
+        vec3 scale;  ///< lossy, as lossy_scale()
+    };
+    pose world_pose() const;
     vec3 position() const;
     void set_position(vec3 p);
     quat rotation() const;

@@ -49,6 +49,28 @@ TEST(transform, hierarchy_poses) {
     expect_near(child.euler_angles(), {0, 0, 90});
 }
 
+TEST(transform, a_deep_object_is_placed_through_every_parent_in_one_walk) {
+    // Four levels, each moved, turned and scaled unevenly: the pose of the deepest object read
+    // at once is the one its position, rotation and scale give apart, and lands where the
+    // parents put it.
+    world w;
+    game_object* o = nullptr;
+    for (int level = 0; level < 4; ++level) {
+        o = &w.create("level", o);
+        o->set_local_position({1, 0.5f, 0});
+        o->set_local_euler_angles({0, 0, 90});
+        o->set_local_scale({2, 1, 1});
+    }
+    const game_object::pose p = o->world_pose();
+    EXPECT_EQ(p.position, o->position());
+    EXPECT_EQ(p.rotation, o->rotation());
+    EXPECT_EQ(p.scale, o->lossy_scale());
+    expect_near(p.position, {-3, -6, 0});
+    expect_near(p.scale, {16, 1, 1});
+    o->set_position({5, 5, 0});
+    expect_near(o->position(), {5, 5, 0});
+}
+
 TEST(transform, euler_angles_set_are_read_back_exactly) {
     world w;
     game_object& o = w.create("o");
