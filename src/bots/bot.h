@@ -38,6 +38,8 @@ public:
     /// The stairs of the last stair search, and the one chosen.
     std::vector<object_ref> steps;
     object_ref mystep;
+    /// The world's count of stair changes when `steps` was listed.
+    uint64_t steps_listed_at = UINT64_MAX;
     /// The position at the end of the previous physics step.
     vec3 lastpos;
     /// The stair the stair sensor touches now.

@@ -1,5 +1,7 @@
 #include "bots/bot_targeting.h"
 
+#include <cmath>
+
 #include "bots/bot.h"
 #include "combat/hp.h"
 #include "platform/game_object.h"
@@ -44,9 +46,19 @@ void apply_stair(bot& b, float climb_speed) {
 }
 
 void search_stairs(bot& b, const std::string& name, vec2 from) {
-    b.steps.clear();
-    world::current().for_each_with_tag(stair_tag, [&](game_object* s) { b.steps.emplace_back(s); });
-    b.mystep = nearest_stair(b.steps, name, from);
+    world& w = world::current();
+    // A teammate searches in every step: the list is made again only when a stair came, went,
+    // moved or changed activity, and the nearest is looked for among the stairs near `from`.
+    if (const uint64_t changes = w.tag_changes(stair_tag); changes != b.steps_listed_at) {
+        b.steps.clear();
+        w.for_each_with_tag(stair_tag, [&](game_object* s) { b.steps.emplace_back(s); });
+        b.steps_listed_at = changes;
+    }
+    const tag_grid& stairs = w.grid_of_tag(stair_tag);
+    if (stairs.holds_all() && std::isfinite(from.x) && std::isfinite(from.y))
+        b.mystep = stairs.nearest(from, [&](const game_object* s) { return s->name() == name; });
+    else
+        b.mystep = nearest_stair(b.steps, name, from);  // distances that are not numbers
 }
 
 /// The stair up from the bot's storey, nearest to the bot.

@@ -22,10 +22,18 @@ int64_t tag_grid::cell_of(double coordinate) {
 
 void tag_grid::build(const std::vector<game_object*>& objects) {
     entries_.clear();
+    holds_all_ = true;
+    low_ = {INFINITY, INFINITY};
+    high_ = {-INFINITY, -INFINITY};
     for (uint32_t rank = 0; rank < objects.size(); ++rank) {
         const vec2 at = objects[rank]->position().xy();
-        if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
+            holds_all_ = false;
+            continue;
+        }
         entries_.push_back({cell_of(at.y), cell_of(at.x), rank, at, objects[rank]});
+        low_ = {std::min(low_.x, at.x), std::min(low_.y, at.y)};
+        high_ = {std::max(high_.x, at.x), std::max(high_.y, at.y)};
     }
     std::sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) {
         if (a.row != b.row || a.column != b.column)

@@ -146,6 +146,11 @@ void world::join_tag(game_object& o) {
     ++*o.tag_changes_;
 }
 
+uint64_t world::tag_changes(std::string_view tag) const {
+    auto it = tag_changes_.find(std::string(tag));
+    return it == tag_changes_.end() ? 0 : it->second;
+}
+
 const tag_grid& world::grid_of_tag(std::string_view tag) {
     const std::string key(tag);
     const uint64_t changes = tag_changes_[key];

@@ -96,6 +96,9 @@ public:
     /// The active objects with `tag` by where they stand, for searches near a point. Built again
     /// only when one of them has moved, changed tag or activity, or was destroyed since.
     const tag_grid& grid_of_tag(std::string_view tag);
+    /// Grows with every change to the objects of `tag`: one joining or leaving it, changing
+    /// activity, moving, or destroyed. Equal counts mean find_all_with_tag lists the same.
+    uint64_t tag_changes(std::string_view tag) const;
     /// Every live object in creation order (for the dump and tools).
     std::vector<game_object*> all_objects() const;
 

@@ -101,6 +101,51 @@ TEST_F(targeting, with_no_stair_of_the_wanted_name_the_bot_keeps_walking_to_its_
     EXPECT_FALSE(b.mystep);
 }
 
+// The stairs are listed again only when one changed: each change must show at the next search.
+TEST_F(targeting, a_stair_that_comes_moves_goes_out_or_is_renamed_counts_from_the_next_decision) {
+    put_hero_on(2, 0);
+    bot_floor(1);
+    game_object& far = low_stair("steps 1-2", 12);
+    bots::bot& b = bot_after_settling({.at = standing(0, lower_top), .smart = true});
+    b.speed = 0;  // stands where it is, so that only the stairs change
+    run_for(0.52);
+    ASSERT_EQ(b.mystep.get(), &far);
+    game_object& near = low_stair("steps 1-2", 3);
+    run_for(0.5);
+    EXPECT_EQ(b.mystep.get(), &near) << "a new stair";
+    EXPECT_EQ(b.steps.size(), 2u);
+    near.set_position({-20, near.position().y, 0});
+    run_for(0.5);
+    EXPECT_EQ(b.mystep.get(), &far) << "a stair moved away";
+    far.set_active(false);
+    run_for(0.5);
+    EXPECT_EQ(b.mystep.get(), &near) << "a stair switched off";
+    EXPECT_EQ(b.steps.size(), 1u);
+    far.set_active(true);
+    near.set_name("steps 2-3");
+    run_for(0.5);
+    EXPECT_EQ(b.mystep.get(), &far) << "a stair renamed";
+    w.destroy(far);
+    run_for(0.5);
+    EXPECT_FALSE(b.mystep) << "the last of its name destroyed";
+    EXPECT_EQ(b.steps.size(), 1u);
+}
+
+// A stair at a place that is no number: the list's rule, whose comparisons it never wins once
+// chosen, still decides.
+TEST_F(targeting, a_stair_placed_at_no_number_keeps_the_choice_of_the_list_rule) {
+    put_hero_on(2, 0);
+    bot_floor(1);
+    game_object& lost = w.create("steps 1-2");  // a marker alone: no collider to place
+    lost.set_tag("Finish");
+    lost.set_position({std::nanf(""), lower_top, 0});
+    low_stair("steps 1-2", 2);
+    bots::bot& b = bot_after_settling({.at = standing(0, lower_top), .smart = true});
+    b.speed = 0;
+    run_for(0.52);
+    EXPECT_EQ(b.mystep.get(), &lost) << "the first of the name, as no distance is smaller than none";
+}
+
 // The hero's storey ----------------------------------------------------------------------------
 
 struct same_level_case {
