@@ -12,6 +12,7 @@
 #include "platform/body_geometry2d.h"
 #include "platform/collider2d.h"
 #include "platform/log.h"
+#include "platform/prefetch.h"
 #include "platform/rigidbody2d.h"
 #include "platform/scene_manager.h"
 #include "platform/shape_overlap.h"
@@ -646,13 +647,23 @@ void physics2d::follow(collider_entry& c) {
 void physics2d::sync_transforms() {
     flush();
     refitted_.clear();
-    for (auto& b : bodies_) {
-        uint64_t s = chain_stamp(b->object, nullptr);
-        if (s != b->stamp) move(*b, s);
+    for (size_t i = 0, n = bodies_.size(); i < n; ++i) {
+        if (i + 2 * prefetch_ahead < n) prefetch(bodies_[i + 2 * prefetch_ahead].get());
+        if (i + prefetch_ahead < n) prefetch(bodies_[i + prefetch_ahead]->object);
+        body_entry& b = *bodies_[i];
+        uint64_t s = chain_stamp(b.object, nullptr);
+        if (s != b.stamp) move(b, s);
     }
     // Only the watched colliders can have moved on their own. One rehomed leaves the list, and
     // the one put in its place is looked at next.
     for (size_t i = 0; i < watched_.size();) {
+        // follow() reads the entry's later lines, its object and its host.
+        if (i + 2 * prefetch_ahead < watched_.size())
+            prefetch(reinterpret_cast<const char*>(watched_[i + 2 * prefetch_ahead]) + 64, 2);
+        if (i + prefetch_ahead < watched_.size()) {
+            prefetch(watched_[i + prefetch_ahead]->object);
+            prefetch(watched_[i + prefetch_ahead]->host);
+        }
         collider_entry* c = watched_[i];
         follow(*c);
         if (i < watched_.size() && watched_[i] == c) ++i;
@@ -690,8 +701,10 @@ void physics2d::step_loose(body_entry& b, float dt) {
 }
 
 void physics2d::write_back(float dt) {
-    for (auto& bp : bodies_) {
-        body_entry& b = *bp;
+    for (size_t i = 0, n = bodies_.size(); i < n; ++i) {
+        if (i + 2 * prefetch_ahead < n) prefetch(bodies_[i + 2 * prefetch_ahead].get());
+        if (i + prefetch_ahead < n) prefetch(bodies_[i + prefetch_ahead]->body);
+        body_entry& b = *bodies_[i];
         if (!b.body->IsEnabled()) step_loose(b, dt);
         b2Vec2 p = b.body->GetPosition();
         float a = b.body->GetAngle();
@@ -714,8 +727,11 @@ void physics2d::find_touching() {
     // are after the step. The sweep hears only of colliders that moved or changed: statics and
     // sleeping bodies cost a comparison.
     touching_.clear();
-    for (auto& entry : colliders_) {
-        collider_entry& c = *entry;
+    for (size_t i = 0, n = colliders_.size(); i < n; ++i) {
+        // An entry's first two lines hold what is compared here; its body is read through it.
+        if (i + 2 * prefetch_ahead < n) prefetch(colliders_[i + 2 * prefetch_ahead].get(), 2);
+        if (i + prefetch_ahead < n) prefetch(colliders_[i + prefetch_ahead]->body);
+        collider_entry& c = *colliders_[i];
         const b2Shape* shape = c.shape;
         if (!shape) {
             if (c.sweep_slot != collider_entry::unswept) sweep_.remove(c.sweep_slot);

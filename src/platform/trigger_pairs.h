@@ -9,6 +9,7 @@
 
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/prefetch.h"
 #include "platform/touching_pair.h"
 #include "platform/trigger_partners.h"
 
@@ -52,6 +53,10 @@ private:
     void read_hooks(pair& p) const {
         p.stays_a = p.a->object().component_hooks() & stay_.bit;
         p.stays_b = p.b->object().component_hooks() & stay_.bit;
+    }
+    static void prefetch_listeners(const pair& p, bool objects) {
+        if (p.stays_a) prefetch(objects ? static_cast<const void*>(&p.a->object()) : p.a);
+        if (p.stays_b) prefetch(objects ? static_cast<const void*>(&p.b->object()) : p.b);
     }
     /// The pair of `key`'s ids while it lives, or null.
     pair* find(const found& key);
@@ -127,7 +132,11 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
         tell(*p.b, *p.a, enter_, &p);
     }
     if (stay_.call)
-        for (pair& p : pairs_) {
+        for (size_t k = 0, n = pairs_.size(); k < n; ++k) {
+            // A stay reads the listening side's collider, then its object.
+            if (k + 2 * prefetch_ahead < n) prefetch_listeners(pairs_[k + 2 * prefetch_ahead], false);
+            if (k + prefetch_ahead < n) prefetch_listeners(pairs_[k + prefetch_ahead], true);
+            pair& p = pairs_[k];
             if (p.entered) continue;
             if (p.stays_a) tell(*p.a, *p.b, stay_, &p);
             if (p.stays_b) tell(*p.b, *p.a, stay_, &p);

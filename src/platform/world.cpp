@@ -7,6 +7,7 @@
 #include "platform/audio_device.h"
 #include "platform/component_registry.h"
 #include "platform/physics2d.h"
+#include "platform/prefetch.h"
 #include "platform/profile_store.h"
 #include "platform/scene_manager.h"
 #include "platform/template_store.h"
@@ -258,6 +259,7 @@ namespace {
 template <void (component::*Hook)()>
 void run_list(const std::vector<component*>& list) {
     for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (i + prefetch_ahead / 2 < n) prefetch(list[i + prefetch_ahead / 2]);
         component* c = list[i];
         if (c->ready()) (c->*Hook)();
     }
