@@ -79,9 +79,11 @@ public:
 private:
     friend class game_object;
     friend class world;
+    friend class frame_list;
     game_object* owner_ = nullptr;
     bool enabled_ = true, awoken_ = false, started_ = false, live_ = false;
     uint32_t hooks_ = 0;
+    uint32_t frame_slots_[3] = {};  // where it stands in the world's update, fixed and late lists
 };
 
 enum hook_bits : uint32_t {

@@ -201,9 +201,9 @@ void world::component_attached(component& c) {
 void world::begin_life(component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
-        if (c.hooks_ & hook_update) updates_.push_back(&c);
-        if (c.hooks_ & hook_fixed_update) fixed_updates_.push_back(&c);
-        if (c.hooks_ & hook_late_update) late_updates_.push_back(&c);
+        if (c.hooks_ & hook_update) updates_.add(c);
+        if (c.hooks_ & hook_fixed_update) fixed_updates_.add(c);
+        if (c.hooks_ & hook_late_update) late_updates_.add(c);
         c.awake();
     }
     // awake may have deactivated the object or disabled the component.
@@ -257,11 +257,12 @@ namespace {
 // Components added while a list runs wait for the next pass: the size is read once.
 // Only started ones run, so nothing is updated before its start.
 template <void (component::*Hook)()>
-void run_list(const std::vector<component*>& list) {
+void run_list(const frame_list& components) {
+    const std::vector<component*>& list = components.items();
     for (size_t i = 0, n = list.size(); i < n; ++i) {
         if (i + prefetch_ahead / 2 < n) prefetch(list[i + prefetch_ahead / 2]);
         component* c = list[i];
-        if (c->ready()) (c->*Hook)();
+        if (c && c->ready()) (c->*Hook)();
     }
 }
 }  // namespace
@@ -344,23 +345,25 @@ void world::flush_destroys() {
                 if (c->awoken_) c->on_destroy();
             for (auto* s : services_) s->object_destroyed(*o);
         }
-        std::vector<component*> gone;
-        uint32_t hooks = 0;
-        bool unstarted = false;
+        std::vector<component*> unstarted;
         for (game_object* o : dying)
             for (auto& c : o->components_) {
-                gone.push_back(c.get());
-                hooks |= c->hooks_;
-                unstarted |= !c->started_;
+                if (!c->started_) unstarted.push_back(c.get());
+                // Only an awoken component joined the lists of its hooks.
+                if (!c->awoken_) continue;
+                if (c->hooks_ & hook_update) updates_.remove(*c);
+                if (c->hooks_ & hook_fixed_update) fixed_updates_.remove(*c);
+                if (c->hooks_ & hook_late_update) late_updates_.remove(*c);
             }
-        std::sort(gone.begin(), gone.end());
-        // Only the lists the dying components can be in are combed (each holds every component
-        // of its kind in the scene).
-        auto is_gone = [&](component* c) { return std::binary_search(gone.begin(), gone.end(), c); };
-        if (hooks & hook_update) std::erase_if(updates_, is_gone);
-        if (hooks & hook_fixed_update) std::erase_if(fixed_updates_, is_gone);
-        if (hooks & hook_late_update) std::erase_if(late_updates_, is_gone);
-        if (unstarted) std::erase_if(pending_starts_, is_gone);
+        updates_.tidy();
+        fixed_updates_.tidy();
+        late_updates_.tidy();
+        if (!unstarted.empty()) {
+            std::sort(unstarted.begin(), unstarted.end());
+            std::erase_if(pending_starts_, [&](component* c) {
+                return std::binary_search(unstarted.begin(), unstarted.end(), c);
+            });
+        }
         for (game_object* o : dying) free_object(*o);
     }
 }

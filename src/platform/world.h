@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/frame_list.h"
 #include "platform/game_clock.h"
 #include "platform/game_object.h"
 #include "platform/input_state.h"
@@ -180,8 +181,8 @@ private:
     std::unordered_map<std::string, kept_grid> grids_;
     std::vector<game_object*> gathered_;
     void join_tag(game_object& o);
-    std::vector<component*> updates_, fixed_updates_, late_updates_, pending_starts_;
-    bool lists_dirty_ = false;
+    frame_list updates_{0}, fixed_updates_{1}, late_updates_{2};
+    std::vector<component*> pending_starts_;
     std::vector<object_ref> destroy_queue_;
     std::vector<std::pair<double, object_ref>> timed_destroys_;
     game_clock clock_;

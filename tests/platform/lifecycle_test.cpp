@@ -1,6 +1,8 @@
 // Lifecycle order, frame order, per-frame dispatch and creation during a frame.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/world.h"
 #include "probe.h"
 
@@ -107,6 +109,41 @@ TEST_F(lifecycle, object_made_during_a_frame_starts_next_frame_before_update) {
     journal().clear();
     w.frame(0.02);
     EXPECT_EQ(journal(), (list{"late.start", "late.fixed_update", "late.update", "late.late_update"}));
+}
+
+// Destroyed components leave the per-frame lists without disturbing the order of the others,
+// whether a few go (their places stay empty for a while) or many (the lists close up), and
+// whether or not a dying component ever woke.
+TEST_F(lifecycle, after_destroys_the_others_keep_their_update_order) {
+    std::map<std::string, game_object*> made;
+    auto make = [&](const std::string& label) { made[label] = &w.create(label); add_probe(*made[label], label); };
+    for (const char* label : {"a", "b", "c", "d", "e", "f", "g", "h"}) make(label);
+    game_object& asleep = w.create("asleep");
+    asleep.set_active(false);
+    add_probe(asleep, "z");
+    w.frame(0.02);
+    struct step {
+        std::vector<std::string> destroyed, made;
+        list updated;  // in this order
+    };
+    const step steps[] = {
+        {{"c", "asleep"}, {}, {"a", "b", "d", "e", "f", "g", "h"}},
+        {{"a"}, {"i"}, {"b", "d", "e", "f", "g", "h", "i"}},
+        {{"e", "f", "g"}, {}, {"b", "d", "h", "i"}},
+        {{"b"}, {"j", "k"}, {"d", "h", "i", "j", "k"}},
+        {{"i"}, {}, {"d", "h", "j", "k"}},
+    };
+    for (const step& s : steps) {
+        for (const std::string& label : s.destroyed) w.destroy(label == "asleep" ? asleep : *made.at(label));
+        for (const std::string& label : s.made) make(label);
+        w.frame(0);  // the destroys and the starts
+        journal().clear();
+        w.frame(0.02);
+        list updated;
+        for (const std::string& line : journal())
+            if (line.ends_with(".update")) updated.push_back(line.substr(0, line.find('.')));
+        EXPECT_EQ(updated, s.updated);
+    }
 }
 
 TEST_F(lifecycle, physics_steps_follow_game_time) {
