@@ -36,13 +36,19 @@ public:
     size_t size() const { return pairs_.size() - dropped_; }
 
 private:
-    /// A pair found touching in this step, put in order.
-    struct found {
+    /// Two colliders' ids, lower first: the order of pairs and reports.
+    struct ids {
         uint64_t lo, hi;
-        C *a, *b;  // a has id lo
-        bool operator<(const found& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+        bool operator<(const ids& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+        bool operator==(const ids& o) const { return lo == o.lo && hi == o.hi; }
     };
-    struct pair : found {
+    /// A pair found touching in this step and where the finder listed it: what the sort moves
+    /// about, kept small (a large battle sorts some 15,000 in every step).
+    struct found : ids {
+        uint32_t at;
+    };
+    struct pair : ids {
+        C *a = nullptr, *b = nullptr;  // a has id lo
         bool told_a = false, told_b = false;
         bool entered = false;  // new in the last update
         bool dropped = false;  // ended by drop(): left in place until the next update
@@ -59,7 +65,7 @@ private:
         if (p.stays_b) prefetch(objects ? static_cast<const void*>(&p.b->object()) : p.b);
     }
     /// The pair of `key`'s ids while it lives, or null.
-    pair* find(const found& key);
+    pair* find(const ids& key);
     static std::vector<const C*>& partners(const C& c) {
         return static_cast<const trigger_partners<C>&>(c).partners_;
     }
@@ -89,11 +95,13 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     exits_.clear();
     std::vector<found>& now = now_;
     now.clear();
-    for (const touching_pair<C>& t : touching)
-        now.push_back(t.id_a < t.id_b ? found{t.id_a, t.id_b, t.a, t.b} : found{t.id_b, t.id_a, t.b, t.a});
+    for (uint32_t k = 0; k < touching.size(); ++k) {
+        const touching_pair<C>& t = touching[k];
+        now.push_back({{std::min(t.id_a, t.id_b), std::max(t.id_a, t.id_b)}, k});
+    }
     sort_now(now);
     now.erase(std::unique(now.begin(), now.end(),
-                          [](const found& p, const found& q) { return !(p < q) && !(q < p); }),
+                          [](const found& p, const found& q) { return static_cast<const ids&>(p) == q; }),
               now.end());
     size_t i = 0, j = 0;
     while (i < pairs_.size() || j < now.size()) {
@@ -102,7 +110,10 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
         } else if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j])) {
             exits_.push_back(pairs_[i++]);
         } else if (i == pairs_.size() || now[j] < pairs_[i]) {
+            const touching_pair<C>& t = touching[now[j].at];
             pair p{now[j++]};
+            p.a = t.id_a < t.id_b ? t.a : t.b;
+            p.b = t.id_a < t.id_b ? t.b : t.a;
             p.entered = true;
             read_hooks(p);
             entered_.push_back(static_cast<uint32_t>(next_.size()));
@@ -156,7 +167,7 @@ void trigger_pairs<C>::drop(const C& c) {
     for (const C* other : touched) {
         unlink(*other, &c);
         const bool first = c.id() < other->id();
-        pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id(), nullptr, nullptr});
+        pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id()});
         if (!p) continue;
         p->dropped = true;
         ++dropped_;
@@ -174,7 +185,7 @@ template <class C>
 void trigger_pairs<C>::hooks_gained(const C& c) {
     for (const C* other : partners(c)) {
         const bool first = c.id() < other->id();
-        if (pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id(), nullptr, nullptr}))
+        if (pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id()}))
             read_hooks(*p);
     }
 }
@@ -219,8 +230,9 @@ void trigger_pairs<C>::sort_now(std::vector<found>& now) {
 }
 
 template <class C>
-typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const found& key) {
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
+typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const ids& key) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                               [](const pair& p, const ids& k) { return static_cast<const ids&>(p) < k; });
     return it != pairs_.end() && it->lo == key.lo && it->hi == key.hi && !it->dropped ? &*it : nullptr;
 }
 
