@@ -111,9 +111,13 @@ void audio_device::close_mixer() {
 }
 
 int audio_device::play(sound_kind kind, float volume, bool loop) {
+    if (full_) return -1;
     int index = 0;
     while (index < channel_count && channel_playing(index)) ++index;
-    if (index == channel_count) return -1;
+    if (index == channel_count) {
+        full_ = true;
+        return -1;
+    }
     if (!silent_) {
         Mix_Volume(index, mix_volume(volume));
         Mix_Chunk* clip = chunk(kind);
@@ -141,9 +145,11 @@ void audio_device::stop(int voice) {
     if (index < 0) return;
     if (!silent_ && channel_playing(index)) Mix_HaltChannel(index);
     channels_[index].busy = false;
+    full_ = false;
 }
 
 void audio_device::advance(double seconds) {
+    full_ = false;
     for (channel& c : channels_)
         if (c.busy && !c.loop) c.remaining -= std::max(0.0, seconds);
 }

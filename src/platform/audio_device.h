@@ -61,6 +61,10 @@ private:
 
     bool silent_;
     std::array<channel, channel_count> channels_{};
+    // Every channel was busy at a play since the frame began (advance) or a voice was stopped:
+    // the frame's other plays fail at once. A thousand walking bots each asked for a footstep
+    // in every step and looked at all channels (a lock of the mixer each, when sounding).
+    bool full_ = false;
     std::array<std::unique_ptr<Mix_Chunk, chunk_free>, all_sound_kinds.size()> chunks_;
     /// Each clip's WAV, synthesised beside the game's start (a few frames' work) until it plays.
     std::array<std::future<std::vector<uint8_t>>, all_sound_kinds.size()> synthesised_;

@@ -216,6 +216,22 @@ TEST_P(audio_device_test, play_fails_only_while_every_channel_is_busy) {
     EXPECT_FALSE(voices.contains(again));
 }
 
+// A play that finds every channel busy stands for the rest of the frame, but no longer: the next
+// frame, or a voice stopped, frees it.
+TEST(silent_audio_device, a_full_device_plays_again_once_its_clips_end) {
+    const auto device = lf::audio_device::open(false);
+    std::vector<int> voices;
+    for (int i = 0; i < lf::audio_device::channel_count; ++i) voices.push_back(device->play(sound_kind::shot, 1, false));
+    EXPECT_EQ(device->play(sound_kind::click, 1, false), -1);
+    device->advance(lf::clip_seconds(sound_kind::shot) * 1.1);
+    EXPECT_GE(device->play(sound_kind::footstep, 1, true), 0) << "the shots have ended";
+    for (int i = 1; i < lf::audio_device::channel_count; ++i) device->play(sound_kind::footstep, 1, true);
+    EXPECT_EQ(device->play(sound_kind::click, 1, false), -1);
+    EXPECT_EQ(device->play(sound_kind::click, 1, false), -1);
+    device->advance(0);
+    EXPECT_EQ(device->play(sound_kind::click, 1, false), -1) << "loops never end by themselves";
+}
+
 TEST_P(audio_device_test, unknown_handles_are_not_playing_and_harmless) {
     device->play(sound_kind::music, 1, true);
     for (const int voice : {-1, 0, 1, lf::audio_device::channel_count - 1, INT_MAX}) {
