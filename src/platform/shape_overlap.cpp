@@ -33,9 +33,24 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
     }
     const auto& p = static_cast<const b2PolygonShape&>(shape);
     out.four_sided = p.m_count == 4;
+    // Unturned (nearly every shape placed), a vertex moves by the body's position alone: the
+    // same bits b2Mul gives, without its products.
+    const bool unturned = xf.q.s == 0 && xf.q.c == 1;
+    out.along_axes = out.four_sided && unturned;
+    for (int i = 0; i < p.m_count && out.along_axes; ++i)
+        out.along_axes = p.m_normals[i].x == 0 || p.m_normals[i].y == 0;
+    if (unturned && out.four_sided) {
+        for (int i = 0; i < 4; ++i) {
+            out.corners[i] = p.m_vertices[i] + xf.p;
+            out.normals[i] = p.m_normals[i];
+        }
+        const b2Vec2* c = out.corners;
+        out.core = {b2Min(b2Min(c[0], c[1]), b2Min(c[2], c[3])), b2Max(b2Max(c[0], c[1]), b2Max(c[2], c[3]))};
+        return out;
+    }
     out.core.lowerBound = out.core.upperBound = b2Mul(xf, p.m_vertices[0]);
     for (int i = 0; i < p.m_count; ++i) {
-        b2Vec2 v = b2Mul(xf, p.m_vertices[i]);
+        const b2Vec2 v = b2Mul(xf, p.m_vertices[i]);
         out.core.lowerBound = b2Min(out.core.lowerBound, v);
         out.core.upperBound = b2Max(out.core.upperBound, v);
         if (out.four_sided) {
@@ -43,9 +58,6 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
             out.normals[i] = b2Mul(xf.q, p.m_normals[i]);
         }
     }
-    out.along_axes = p.m_count == 4 && xf.q.s == 0 && xf.q.c > 0;
-    for (int i = 0; i < p.m_count && out.along_axes; ++i)
-        out.along_axes = p.m_normals[i].x == 0 || p.m_normals[i].y == 0;
     return out;
 }
 
