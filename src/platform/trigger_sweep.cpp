@@ -15,8 +15,11 @@ constexpr float highest = 1e9f;
 /// Box2D counts shapes a hair apart as touching; the bounds leave room for that.
 constexpr float slack = 10.0f * b2_epsilon;
 
+/// For |y| below `highest`: the floor of y / band_height (std::floor is a call without SSE 4.1).
 int32_t band_of(float y) {
-    return static_cast<int32_t>(std::floor(y / band_height));
+    const float b = y * (1 / band_height);
+    const auto truncated = static_cast<int32_t>(b);
+    return truncated - (b < static_cast<float>(truncated) ? 1 : 0);
 }
 
 enum slot_state : uint8_t { unused, settled, moved, rebanded, added, removed };
@@ -43,10 +46,12 @@ trigger_sweep::hot trigger_sweep::heat(const item& it, uint32_t slot) {
           it.trigger,
           it.fixed};
     // Far-flung or broken (not finite) bounds are checked against everything instead.
-    if (std::fabs(h.lo_y) < highest && std::fabs(h.hi_y) < highest &&
-        band_of(h.hi_y) - band_of(h.lo_y) < most_bands) {
-        h.lo_band = band_of(h.lo_y);
-        h.hi_band = band_of(h.hi_y);
+    if (std::fabs(h.lo_y) < highest && std::fabs(h.hi_y) < highest) {
+        const int32_t lo = band_of(h.lo_y), hi = band_of(h.hi_y);
+        if (hi - lo < most_bands) {
+            h.lo_band = lo;
+            h.hi_band = hi;
+        }
     }
     return h;
 }
@@ -152,11 +157,12 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
     // by side in sweep order: a collider looks only along the rows of the layers it touches, a
     // solid only at their triggers. So two solids, or two colliders whose layers do not touch,
     // are never looked at together, however many heap up on one spot.
-    for (size_t start = 0; start < entries_.size();) {
+    const size_t count = entries_.size();
+    for (size_t start = 0; start < count;) {
         const int32_t band = entries_[start].band;
         size_t end = start;
         uint32_t present = 0;
-        for (; end < entries_.size() && entries_[end].band == band; ++end) {
+        for (; end < count && entries_[end].band == band; ++end) {
             const hot& h = hot_[entries_[end].item];
             layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(h.layer_bit))];
             rows.all.push_back(h);
@@ -178,12 +184,12 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
                 // What of that row comes after `a` in sweep order: the row's entries so far met
                 // come before it (and `a` itself, when it is of that row).
                 const std::vector<hot>& row = a.trigger ? rows.all : rows.triggers;
-                size_t k = a.trigger ? rows.met_all : rows.met_triggers;
-                if (&rows == &own && a.trigger) ++k;
-                for (; k < row.size() && row[k].lo_x <= a.hi_x; ++k)
+                const hot* b = row.data() + (a.trigger ? rows.met_all : rows.met_triggers);
+                if (&rows == &own && a.trigger) ++b;
+                for (const hot* row_end = row.data() + row.size(); b < row_end && b->lo_x <= a.hi_x; ++b)
                     // A pair sharing several bands is looked at in the lowest band of their
                     // overlap.
-                    if (std::max(a.lo_band, row[k].lo_band) == band) test(a, row[k], out);
+                    if (std::max(a.lo_band, b->lo_band) == band) test(a, *b, out);
             }
             ++own.met_all;
             if (a.trigger) ++own.met_triggers;
