@@ -15,6 +15,14 @@ struct object_id {
     friend constexpr bool operator==(object_id, object_id) = default;
 };
 
+/// The running world's generation of each object slot, kept up to date by the world (none
+/// while no world exists): a handle tells whether its target lives with one read, no call.
+struct slot_generations {
+    const uint32_t* generations = nullptr;
+    uint32_t count = 0;
+};
+inline slot_generations live_slots;
+
 /// Weak reference to a scene object.
 class object_ref {
 public:
@@ -25,7 +33,11 @@ public:
     game_object* get() const;
     game_object* operator->() const { return get(); }
     game_object& operator*() const { return *get(); }
-    explicit operator bool() const { return get() != nullptr; }
+    explicit operator bool() const { return alive(); }
+    /// Whether the object lives: as get() != nullptr, without following the handle.
+    bool alive() const {
+        return id_.generation != 0 && id_.index < live_slots.count && live_slots.generations[id_.index] == id_.generation;
+    }
     object_id id() const { return id_; }
     friend bool operator==(const object_ref& a, const object_ref& b) { return a.get() == b.get(); }
 
@@ -40,7 +52,7 @@ public:
     ref() = default;
     ref(std::nullptr_t) {}
     ref(T* c);
-    T* get() const { return owner_.get() ? ptr_ : nullptr; }
+    T* get() const { return owner_.alive() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

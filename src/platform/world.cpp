@@ -26,16 +26,20 @@ world::world()
     add_service(*physics_);
     add_service(*triggers3d_);
     add_service(*ads_);
-    slots_.push_back({});  // index 0 is never used, so a zeroed id is none
+    // Index 0 is never used, and its generation is none: a zeroed id is none.
+    objects_.emplace_back();
+    generations_.push_back(0);
+    publish_slots();
 }
 
 world::~world() {
     // Destroy everything with the usual callbacks while the world is still current.
-    for (auto& s : slots_)
-        if (s.object && !s.object->parent()) destroy(*s.object);
+    for (auto& o : objects_)
+        if (o && !o->parent()) destroy(*o);
     flush_destroys();
     templates_.reset();
     current_world = nullptr;
+    live_slots = {};
 }
 
 
@@ -45,13 +49,14 @@ game_object& world::create(std::string name, game_object* parent) {
         index = free_slots_.back();
         free_slots_.pop_back();
     } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.push_back({});
+        index = static_cast<uint32_t>(objects_.size());
+        objects_.emplace_back();
+        generations_.push_back(1);
+        publish_slots();
     }
-    slot& s = slots_[index];
-    s.object.reset(new game_object(*this, std::move(name)));
-    game_object& o = *s.object;
-    o.id_ = {index, s.generation};
+    objects_[index].reset(new game_object(*this, std::move(name)));
+    game_object& o = *objects_[index];
+    o.id_ = {index, generations_[index]};
     o.serial_ = next_serial_++;
     o.active_in_hierarchy_ = true;
     index_insert(by_name_, o.name_, &o);
@@ -116,8 +121,8 @@ std::vector<game_object*> world::find_all_with_tag(std::string_view tag) const {
 
 std::vector<game_object*> world::all_objects() const {
     std::vector<game_object*> out;
-    for (auto& s : slots_)
-        if (s.object) out.push_back(s.object.get());
+    for (auto& o : objects_)
+        if (o) out.push_back(o.get());
     std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
     return out;
 }
@@ -376,11 +381,10 @@ void world::free_object(game_object& o) {
     index_erase(by_name_, o.name_, &o);
     index_erase(by_tag_, o.tag_, &o);
     ++*o.tag_changes_;
-    slot& s = slots_[o.id_.index];
-    ++s.generation;
-    if (s.generation == 0) s.generation = 1;
-    free_slots_.push_back(o.id_.index);
-    s.object.reset();
+    const uint32_t index = o.id_.index;
+    if (++generations_[index] == 0) generations_[index] = 1;
+    free_slots_.push_back(index);
+    objects_[index].reset();
 }
 
 void world::clear_scene() {

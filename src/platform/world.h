@@ -76,9 +76,8 @@ public:
     /// Resolves a handle; nullptr when destroyed.
     /// Inline: object references are resolved many times a frame.
     game_object* resolve(object_id id) const {
-        if (id.index >= slots_.size()) return nullptr;
-        const slot& s = slots_[id.index];
-        return s.generation == id.generation ? s.object.get() : nullptr;
+        if (id.index >= generations_.size()) return nullptr;
+        return generations_[id.index] == id.generation ? objects_[id.index].get() : nullptr;
     }
 
     /// First active object with this name (in creation order), or nullptr.
@@ -150,10 +149,6 @@ public:
 
 private:
     inline static world* current_world = nullptr;
-    struct slot {
-        std::unique_ptr<game_object> object;
-        uint32_t generation = 1;
-    };
     using index_map = std::unordered_map<std::string, std::vector<game_object*>>;
 
     void run_starts();
@@ -165,8 +160,12 @@ private:
     static void index_erase(index_map& map, const std::string& key, game_object* o);
     static game_object* first_active(const index_map& map, std::string_view key);
 
-    std::vector<slot> slots_;
+    // By slot: the object, and the generation its handles carry. The generations lie apart,
+    // side by side, since handles are checked far more often than followed (see live_slots).
+    std::vector<std::unique_ptr<game_object>> objects_;
+    std::vector<uint32_t> generations_;
     std::vector<uint32_t> free_slots_;
+    void publish_slots() { live_slots = {generations_.data(), static_cast<uint32_t>(generations_.size())}; }
     uint64_t next_serial_ = 1;
     index_map by_name_, by_tag_;
     /// Per tag, a count of changes to its objects' membership, activity and transforms; and a
