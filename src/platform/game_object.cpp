@@ -35,7 +35,7 @@ void game_object::set_tag(std::string tag) {
 void game_object::set_layer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0..31");
     if (layer == layer_) return;
-    layer_ = layer;
+    layer_ = static_cast<uint8_t>(layer);
     world_.object_relayered(*this);
 }
 

@@ -129,26 +129,28 @@ private:
     void refresh_active(bool parent_active);
     void touch_transform();
 
-    // What every frame reads of many objects (the physics' change checks, world poses, trigger
-    // reports) comes first, in the object's first two cache lines; names and lists after.
-    world& world_;
+    // What every frame reads of many objects comes first. The first cache line holds what the
+    // physics' change checks, a root's position and a trigger report read (the parent chain,
+    // the counts, the flags, the position, the components); the second the rest of the
+    // transform and the type keys; what a move tells the world, names and lists after.
     game_object* parent_ = nullptr;  // cleared when the parent is freed
     uint64_t serial_ = 0;
     uint32_t transform_version_ = 0;
     uint32_t component_hooks_ = 0;
-    int layer_ = 0;
+    uint8_t layer_ = 0;  // 0..31
     bool active_self_ = true, active_in_hierarchy_ = false, destroy_pending_ = false;
     bool kept_across_loads_ = false, euler_exact_ = true;
     vec3 local_position_;
+    std::vector<std::unique_ptr<component>> components_;
     quat local_rotation_;
     vec3 local_scale_{1, 1, 1}, local_euler_;
-    std::vector<std::unique_ptr<component>> components_;
     std::vector<const void*> component_keys_;  // type_key() of each component, in the same order
+    world& world_;
+    uint64_t* tag_changes_ = nullptr;  // the world's change count of this object's tag
     object_id id_;
     std::string name_, tag_ = "Untagged";
     std::vector<object_ref> children_;
     std::vector<uint32_t> routine_slots_;
-    uint64_t* tag_changes_ = nullptr;  // the world's change count of this object's tag
 };
 
 template <class T>
