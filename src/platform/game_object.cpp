@@ -9,11 +9,6 @@ namespace lf {
 
 object_ref::object_ref(const game_object* object) : id_(object ? object->id() : object_id{}) {}
 
-game_object* object_ref::get() const {
-    if (id_.generation == 0 || !world::exists()) return nullptr;
-    return world::current().resolve(id_);
-}
-
 game_object::game_object(world& w, std::string name) : world_(w), name_(std::move(name)) {}
 
 game_object::~game_object() = default;

@@ -2,6 +2,7 @@
 // Weak handles: what game code holds instead of pointers. A handle reads as none once its
 // target has been destroyed, even if the slot has been reused since (generations).
 #include <cstdint>
+#include <memory>
 
 namespace lf {
 
@@ -15,13 +16,14 @@ struct object_id {
     friend constexpr bool operator==(object_id, object_id) = default;
 };
 
-/// The running world's generation of each object slot, kept up to date by the world (none
-/// while no world exists): a handle tells whether its target lives with one read, no call.
-struct slot_generations {
-    const uint32_t* generations = nullptr;
+/// The running world's object slots, kept up to date by the world (none while no world
+/// exists): handles resolve inline, and whether a target lives is one read of four bytes.
+struct object_slots {
+    const uint32_t* generations = nullptr;  // apart from the objects, side by side
+    const std::unique_ptr<game_object>* objects = nullptr;
     uint32_t count = 0;
 };
-inline slot_generations live_slots;
+inline object_slots live_slots;
 
 /// Weak reference to a scene object.
 class object_ref {
@@ -30,7 +32,7 @@ public:
     object_ref(std::nullptr_t) {}
     object_ref(const game_object* object);
     /// The object, or nullptr once it is destroyed (or when none was set).
-    game_object* get() const;
+    game_object* get() const { return alive() ? live_slots.objects[id_.index].get() : nullptr; }
     game_object* operator->() const { return get(); }
     game_object& operator*() const { return *get(); }
     explicit operator bool() const { return alive(); }

@@ -73,13 +73,6 @@ public:
     void keep_across_loads(game_object& object);
     /// Undoes keep_across_loads for a root object.
     void release_kept(game_object& root) { root.kept_across_loads_ = false; }
-    /// Resolves a handle; nullptr when destroyed.
-    /// Inline: object references are resolved many times a frame.
-    game_object* resolve(object_id id) const {
-        if (id.index >= generations_.size()) return nullptr;
-        return generations_[id.index] == id.generation ? objects_[id.index].get() : nullptr;
-    }
-
     /// First active object with this name (in creation order), or nullptr.
     game_object* find(std::string_view name) const;
     game_object* find_with_tag(std::string_view tag) const;
@@ -165,7 +158,10 @@ private:
     std::vector<std::unique_ptr<game_object>> objects_;
     std::vector<uint32_t> generations_;
     std::vector<uint32_t> free_slots_;
-    void publish_slots() { live_slots = {generations_.data(), static_cast<uint32_t>(generations_.size())}; }
+    /// Handles resolve through live_slots (handle.h).
+    void publish_slots() {
+        live_slots = {generations_.data(), objects_.data(), static_cast<uint32_t>(generations_.size())};
+    }
     uint64_t next_serial_ = 1;
     index_map by_name_, by_tag_;
     /// Per tag, a count of changes to its objects' membership, activity and transforms; and a
