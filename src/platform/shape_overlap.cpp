@@ -37,8 +37,10 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
     // same bits b2Mul gives, without its products.
     const bool unturned = xf.q.s == 0 && xf.q.c == 1;
     out.along_axes = out.four_sided && unturned;
-    for (int i = 0; i < p.m_count && out.along_axes; ++i)
-        out.along_axes = p.m_normals[i].x == 0 || p.m_normals[i].y == 0;
+    // The side normals of an unturned box as b2PolygonShape::SetAsBox makes them.
+    static constexpr float box_normals[8] = {0, -1, 1, 0, 0, 1, -1, 0};
+    for (int i = 0; i < 4 && out.along_axes; ++i)
+        out.along_axes = p.m_normals[i].x == box_normals[2 * i] && p.m_normals[i].y == box_normals[2 * i + 1];
     if (unturned && out.four_sided) {
         for (int i = 0; i < 4; ++i) {
             out.corners[i] = p.m_vertices[i] + xf.p;
@@ -63,19 +65,22 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
 
 bool shapes_overlap(const placed_shape& a, const placed_shape& b) {
     const float reach = a.radius + b.radius + 10.0f * b2_epsilon;
-    const float gap_x = std::max({0.0f, a.core.lowerBound.x - b.core.upperBound.x,
-                                  b.core.lowerBound.x - a.core.upperBound.x});
-    const float gap_y = std::max({0.0f, a.core.lowerBound.y - b.core.upperBound.y,
-                                  b.core.lowerBound.y - a.core.upperBound.y});
+    // The bounds' gaps; negative where they overlap.
+    const float apart_x = std::max(a.core.lowerBound.x - b.core.upperBound.x, b.core.lowerBound.x - a.core.upperBound.x);
+    const float apart_y = std::max(a.core.lowerBound.y - b.core.upperBound.y, b.core.lowerBound.y - a.core.upperBound.y);
+    const float gap_x = std::max(0.0f, apart_x), gap_y = std::max(0.0f, apart_y);
     if (gap_x >= reach || gap_y >= reach) return false;
     // Between boxes along the axes the gap is the distance GJK would find.
     if (a.along_axes && b.along_axes) return gap_x * gap_x + gap_y * gap_y < reach * reach;
     if (a.four_sided && b.four_sided) {
         // A side normal that separates the cores by more than the reach parts them; none
-        // separating them at all means the cores overlap. In between only GJK can tell.
-        const float gap_a = separation_along(a, b);
+        // separating them at all means the cores overlap. In between only GJK can tell. Along
+        // the sides of a box along the axes the separation is the larger of the bounds' gaps,
+        // to the bit, and those are below the reach here.
+        const float bounds_apart = std::max(apart_x, apart_y);
+        const float gap_a = a.along_axes ? bounds_apart : separation_along(a, b);
         if (gap_a >= reach) return false;
-        const float gap = std::max(gap_a, separation_along(b, a));
+        const float gap = std::max(gap_a, b.along_axes ? bounds_apart : separation_along(b, a));
         if (gap >= reach) return false;
         if (gap <= 0) return true;
     }
