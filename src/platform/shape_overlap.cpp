@@ -8,13 +8,18 @@ namespace {
 /// The largest gap between two four-sided cores along one of `a`'s side normals (negative when
 /// they overlap along every one of them).
 float separation_along(const placed_shape& a, const placed_shape& b) {
-    float most = -b2_maxFloat;
-    for (int i = 0; i < 4; ++i) {
-        float nearest = b2_maxFloat;
-        for (const b2Vec2& corner : b.corners) nearest = std::min(nearest, b2Dot(a.normals[i], corner - a.corners[i]));
-        most = std::max(most, nearest);
+    // The four sides at once: lane i holds a's side i, its normal and the corner it starts at.
+    using float4 = float __attribute__((vector_size(16)));
+    const float4 nx = {a.normals[0].x, a.normals[1].x, a.normals[2].x, a.normals[3].x};
+    const float4 ny = {a.normals[0].y, a.normals[1].y, a.normals[2].y, a.normals[3].y};
+    const float4 fx = {a.corners[0].x, a.corners[1].x, a.corners[2].x, a.corners[3].x};
+    const float4 fy = {a.corners[0].y, a.corners[1].y, a.corners[2].y, a.corners[3].y};
+    float4 nearest = nx * (b.corners[0].x - fx) + ny * (b.corners[0].y - fy);
+    for (int j = 1; j < 4; ++j) {
+        const float4 along = nx * (b.corners[j].x - fx) + ny * (b.corners[j].y - fy);
+        nearest = nearest < along ? nearest : along;
     }
-    return most;
+    return std::max(std::max(nearest[0], nearest[1]), std::max(nearest[2], nearest[3]));
 }
 
 }  // namespace
