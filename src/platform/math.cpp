@@ -25,19 +25,6 @@ quat quat::euler(vec3 d) {
     return axis_angle({0, 1, 0}, d.y) * axis_angle({1, 0, 0}, d.x) * axis_angle({0, 0, 1}, d.z);
 }
 
-quat operator*(quat a, quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-vec3 operator*(quat q, vec3 v) {
-    vec3 u{q.x, q.y, q.z};
-    vec3 t = cross(u, v) * 2.0f;
-    return v + t * q.w + cross(u, t);
-}
-
 vec3 quat::to_euler() const {
     // Inverse of euler(): R = Ry * Rx * Rz, so m12 = -sin(x).
     float sinx = 2.0f * (w * x - y * z);

@@ -54,8 +54,16 @@ struct quat {
     /// Euler angles in degrees, each in [0, 360).
     vec3 to_euler() const;
     quat inverse() const { return {-x, -y, -z, w}; }
-    friend quat operator*(quat a, quat b);
-    friend vec3 operator*(quat q, vec3 v);
+    // Inline: world poses and aims multiply many times a frame.
+    friend constexpr quat operator*(quat a, quat b) {
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+    friend constexpr vec3 operator*(quat q, vec3 v) {
+        const vec3 u{q.x, q.y, q.z};
+        const vec3 t = cross(u, v) * 2.0f;
+        return v + t * q.w + cross(u, t);
+    }
     friend constexpr bool operator==(quat, quat) = default;
 };
 
