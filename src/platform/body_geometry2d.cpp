@@ -22,23 +22,6 @@ float body_angle(const basis& b) {
     return 0;
 }
 
-namespace {
-template <bool with_transforms>
-uint64_t chain_hash(const game_object* o, const game_object* stop) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
-    for (; o && o != stop; o = o->parent()) {
-        mix(o->serial());
-        if constexpr (with_transforms) mix(o->transform_version());
-    }
-    mix(o == stop ? 1 : 2);
-    return h;
-}
-}  // namespace
-
-uint64_t chain_stamp(const game_object* o, const game_object* stop) { return chain_hash<true>(o, stop); }
-uint64_t chain_links(const game_object* o, const game_object* stop) { return chain_hash<false>(o, stop); }
-
 bool turned_about_z(quat from, quat to) {
     quat d = to * from.inverse();
     return std::fabs(d.x) < 1e-6f && std::fabs(d.y) < 1e-6f;

@@ -21,11 +21,25 @@ struct basis {
 basis basis_of(const game_object& o);
 /// The angle of the body that stands for an object with this basis.
 float body_angle(const basis& b);
+/// A hash of the chain from `o` up to `stop` (exclusive): each object's serial, and its
+/// transform version when `with_transforms`. Inline: a step asks it of every body and watched
+/// collider, most of them one or two objects deep.
+template <bool with_transforms>
+uint64_t chain_hash(const game_object* o, const game_object* stop) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (; o && o != stop; o = o->parent()) {
+        mix(o->serial());
+        if constexpr (with_transforms) mix(o->transform_version());
+    }
+    mix(o == stop ? 1 : 2);
+    return h;
+}
 /// Changes when the transform of `o` or of any ancestor below `stop` changes, or when that chain
 /// is rebuilt; `stop` null walks up to the root.
-uint64_t chain_stamp(const game_object* o, const game_object* stop);
+inline uint64_t chain_stamp(const game_object* o, const game_object* stop) { return chain_hash<true>(o, stop); }
 /// Changes when that chain is rebuilt (an object on it reparented), not when its objects move.
-uint64_t chain_links(const game_object* o, const game_object* stop);
+inline uint64_t chain_links(const game_object* o, const game_object* stop) { return chain_hash<false>(o, stop); }
 /// Whether `to` differs from `from` by a turn about the z axis only.
 bool turned_about_z(quat from, quat to);
 /// A box of `size` centred on `offset` in object space, in the frame of `xf`.
