@@ -132,20 +132,16 @@ void game_object::set_local_scale(vec3 s) {
     touch_transform();
 }
 
-game_object::pose game_object::world_pose() const {
+game_object::pose game_object::pose_below_parent() const {
     // Each of the three asked apart walks up the parents again, and a position asks all three
     // of its parent: deep objects (a gun's muzzle) paid for it with the square of their depth.
-    const game_object* p = parent();
-    if (!p) return {local_position_, local_rotation_, local_scale_};
-    const pose up = p->world_pose();
+    const pose up = parent_->world_pose();
     return {up.position + up.rotation * scale_by(up.scale, local_position_), up.rotation * local_rotation_,
             scale_by(up.scale, local_scale_)};
 }
 
-vec3 game_object::position() const {
-    const game_object* p = parent();
-    if (!p) return local_position_;
-    const pose up = p->world_pose();
+vec3 game_object::position_below_parent() const {
+    const pose up = parent_->world_pose();
     return up.position + up.rotation * scale_by(up.scale, local_position_);
 }
 
@@ -155,11 +151,6 @@ void game_object::set_position(vec3 pos) {
     const pose up = p->world_pose();
     vec3 local = up.rotation.inverse() * (pos - up.position);
     set_local_position({local.x / up.scale.x, local.y / up.scale.y, local.z / up.scale.z});
-}
-
-quat game_object::rotation() const {
-    const game_object* p = parent();
-    return p ? p->rotation() * local_rotation_ : local_rotation_;
 }
 
 void game_object::set_rotation(quat q) {

@@ -63,10 +63,11 @@ public:
         quat rotation;
         vec3 scale;  ///< lossy, as lossy_scale()
     };
-    pose world_pose() const;
-    vec3 position() const;
+    // A root answers inline (bodies, cameras, bullets); objects below a parent walk up it.
+    pose world_pose() const { return parent_ ? pose_below_parent() : pose{local_position_, local_rotation_, local_scale_}; }
+    vec3 position() const { return parent_ ? position_below_parent() : local_position_; }
     void set_position(vec3 p);
-    quat rotation() const;
+    quat rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
     void set_rotation(quat q);
     vec3 euler_angles() const;
     void set_euler_angles(vec3 degrees);
@@ -126,6 +127,8 @@ private:
     static constexpr bool exact_lookup =
         std::is_final_v<T> && std::is_same_v<decltype(&T::type_key), const void* (T::*)() const>;
 
+    pose pose_below_parent() const;
+    vec3 position_below_parent() const;
     void refresh_active(bool parent_active);
     void touch_transform();
 
