@@ -151,6 +151,15 @@ void trigger_sweep::mend_order() {
     }
 }
 
+// Inline: the sweep asks it of every candidate pair, and most leave at its first checks.
+inline void trigger_sweep::test(const hot& a, const hot& b, std::vector<touching_pair<collider2d>>& out) const {
+    if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
+    if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) return;
+    if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) return;
+    const item &ia = items_[a.item], &ib = items_[b.item];
+    if (geometry2d::shapes_overlap(ia.where, ib.where)) out.push_back({ia.collider, ib.collider, ia.id, ib.id});
+}
+
 void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
     mend_order();
     // Within a band each layer has a row of its own (and one of its triggers), the bounds side
@@ -213,13 +222,5 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
         }
 }
 
-void trigger_sweep::test(const hot& a, const hot& b,
-                         std::vector<touching_pair<collider2d>>& out) const {
-    if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
-    if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) return;
-    if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) return;
-    const item &ia = items_[a.item], &ib = items_[b.item];
-    if (geometry2d::shapes_overlap(ia.where, ib.where)) out.push_back({ia.collider, ib.collider, ia.id, ib.id});
-}
 
 }  // namespace lf
