@@ -68,21 +68,12 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
     return out;
 }
 
-bool shapes_overlap(const placed_shape& a, const placed_shape& b) {
-    const float reach = a.radius + b.radius + 10.0f * b2_epsilon;
-    // The bounds' gaps; negative where they overlap.
-    const float apart_x = std::max(a.core.lowerBound.x - b.core.upperBound.x, b.core.lowerBound.x - a.core.upperBound.x);
-    const float apart_y = std::max(a.core.lowerBound.y - b.core.upperBound.y, b.core.lowerBound.y - a.core.upperBound.y);
-    const float gap_x = std::max(0.0f, apart_x), gap_y = std::max(0.0f, apart_y);
-    if (gap_x >= reach || gap_y >= reach) return false;
-    // Between boxes along the axes the gap is the distance GJK would find.
-    if (a.along_axes && b.along_axes) return gap_x * gap_x + gap_y * gap_y < reach * reach;
+bool sides_overlap(const placed_shape& a, const placed_shape& b, float reach, float bounds_apart) {
     if (a.four_sided && b.four_sided) {
         // A side normal that separates the cores by more than the reach parts them; none
         // separating them at all means the cores overlap. In between only GJK can tell. Along
         // the sides of a box along the axes the separation is the larger of the bounds' gaps,
         // to the bit, and those are below the reach here.
-        const float bounds_apart = std::max(apart_x, apart_y);
         const float gap_a = a.along_axes ? bounds_apart : separation_along(a, b);
         if (gap_a >= reach) return false;
         const float gap = std::max(gap_a, b.along_axes ? bounds_apart : separation_along(b, a));

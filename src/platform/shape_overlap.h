@@ -4,6 +4,8 @@
 // side normal separates or cannot separate.
 #include <box2d/box2d.h>
 
+#include <algorithm>
+
 namespace lf::geometry2d {
 
 /// A shape where it is in the world.
@@ -21,7 +23,22 @@ struct placed_shape {
 };
 
 placed_shape place(const b2Shape& shape, const b2Transform& xf);
+/// The rest of shapes_overlap, for shapes whose bounds are within reach and not both along the
+/// axes; `bounds_apart` is the larger of the bounds' gaps (negative where they overlap).
+bool sides_overlap(const placed_shape& a, const placed_shape& b, float reach, float bounds_apart);
+
 /// As b2TestOverlap decides: closer than the two radii, plus a little, counts as touching.
-bool shapes_overlap(const placed_shape& a, const placed_shape& b);
+/// Inline: the sweep asks it of every pair whose bounds meet, and most are settled by these.
+inline bool shapes_overlap(const placed_shape& a, const placed_shape& b) {
+    const float reach = a.radius + b.radius + 10.0f * b2_epsilon;
+    // The bounds' gaps; negative where they overlap.
+    const float apart_x = std::max(a.core.lowerBound.x - b.core.upperBound.x, b.core.lowerBound.x - a.core.upperBound.x);
+    const float apart_y = std::max(a.core.lowerBound.y - b.core.upperBound.y, b.core.lowerBound.y - a.core.upperBound.y);
+    const float gap_x = std::max(0.0f, apart_x), gap_y = std::max(0.0f, apart_y);
+    if (gap_x >= reach || gap_y >= reach) return false;
+    // Between boxes along the axes the gap is the distance GJK would find.
+    if (a.along_axes && b.along_axes) return gap_x * gap_x + gap_y * gap_y < reach * reach;
+    return sides_overlap(a, b, reach, std::max(apart_x, apart_y));
+}
 
 }  // namespace lf::geometry2d
