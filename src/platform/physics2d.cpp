@@ -514,11 +514,11 @@ void physics2d::build_fixture(collider_entry& c) {
     }
 }
 
-void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf) {
+void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf, uint64_t stamp) {
     // In place: a new fixture would lose its contacts and make Box2D search its pairs again.
     fit_shape(*c.collider, *c.shape, xf);
     ++c.shape_version;
-    c.stamp = chain_stamp(c.object, c.host->object);
+    c.stamp = stamp;
     if (c.host->rb && c.fixture) refresh(*c.host);  // the mass follows solid shapes
 }
 
@@ -608,7 +608,8 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
     b.rotation = q;
     b.scale = s;
     if (refit)
-        for (collider_entry* c : b.colliders) refit_fixture(*c, b2Transform(b.position, b2Rot(b.angle)));
+        for (collider_entry* c : b.colliders)
+            refit_fixture(*c, b2Transform(b.position, b2Rot(b.angle)), chain_stamp(c->object, b.object));
     b.body->SetTransform(b.position, b.angle);  // also brings the fixtures' broad-phase boxes up to date
     if (b.rb)
         b.body->SetAwake(true);  // SetTransform does not wake; a sleeping body would ignore contacts
@@ -625,7 +626,7 @@ void physics2d::follow(collider_entry& c) {
         // Moved under a body's object: it joins that body.
         if (nearest_body(o)) rehome(c);
         else move(*h, s);
-    } else if (chain_stamp(&o, h->object) != c.stamp) {
+    } else if (const uint64_t s = chain_stamp(&o, h->object); s != c.stamp) {
         // Bodies added or taken away on the way hand their colliders over themselves; only a
         // rebuilt chain can lead to another body.
         const uint64_t links = chain_links(&o, h->object);
@@ -634,7 +635,7 @@ void physics2d::follow(collider_entry& c) {
         if (relinked && nearest_body(o) != h) {
             rehome(c);
         } else {
-            refit_fixture(c, h->body->GetTransform());
+            refit_fixture(c, h->body->GetTransform(), s);
             // Box2D must see a solid's new shape; triggers are tested where they are.
             if (c.fixture && !h->refitted) {
                 refitted_.push_back(h);

@@ -107,7 +107,8 @@ private:
     void unwatch(collider_entry& c);
     void build_fixture(collider_entry& c);
     void rebuild_fixture(collider_entry& c);
-    void refit_fixture(collider_entry& c, const b2Transform& xf);
+    /// Fits the shape of `c` again where its chain, stamped `stamp`, now puts it.
+    void refit_fixture(collider_entry& c, const b2Transform& xf, uint64_t stamp);
     void rehome(collider_entry& c);
     void move(body_entry& b, uint64_t stamp);
     /// Follows a watched collider that moved apart from its body (refit, rehome or move).
