@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/math.h"
+#include "platform/object_pool.h"
 #include "platform/routine.h"
 
 namespace lf {
@@ -28,7 +29,7 @@ public:                                                                     \
     const char* type_name() const override { return type; }                 \
     const void* type_key() const override { return &type; }
 
-class component {
+class component : public pooled {
 public:
     virtual ~component() = default;
     virtual const char* type_name() const = 0;

@@ -9,12 +9,13 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/object_pool.h"
 
 namespace lf {
 
 class world;
 
-class game_object {
+class game_object : public pooled {
 public:
     game_object(const game_object&) = delete;
     game_object& operator=(const game_object&) = delete;

@@ -12,6 +12,7 @@
 #include "platform/body_geometry2d.h"
 #include "platform/collider2d.h"
 #include "platform/log.h"
+#include "platform/object_pool.h"
 #include "platform/prefetch.h"
 #include "platform/rigidbody2d.h"
 #include "platform/scene_manager.h"
@@ -21,7 +22,7 @@ namespace lf {
 using namespace geometry2d;
 
 /// A Box2D body and the object whose pose it follows.
-struct physics2d::body_entry {
+struct physics2d::body_entry : pooled {
     rigidbody2d* rb = nullptr;  // null: the static body of one collider
     game_object* object = nullptr;
     b2Body* body = nullptr;     // null until made
@@ -36,7 +37,7 @@ struct physics2d::body_entry {
     float still_time = 0;       // how long a loose body has been still (see step_loose)
 };
 
-struct physics2d::collider_entry {
+struct physics2d::collider_entry : pooled {
     // What the step's passes over every collider read comes first, side by side: the sweep's
     // questions, then what a sync asks of the colliders it watches.
     collider2d* collider = nullptr;

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <exception>
 
+#include "platform/object_pool.h"
+
 namespace lf {
 
 class routine {
 public:
-    struct promise_type {
+    // Its frame comes from the pool: a battle starts and ends routines all the time.
+    struct promise_type : pooled {
         uint32_t slot = 0;  // scheduler slot, set when started
         routine get_return_object() {
             return routine{std::coroutine_handle<promise_type>::from_promise(*this)};
