@@ -327,6 +327,7 @@ void physics2d::remove(rigidbody2d& rb) {
         pending_colliders_.push_back(c);
     }
     if (b->body) world_->DestroyBody(b->body);
+    std::erase(bodies_below_parents_, b);
     swap_remove(bodies_, b);
 }
 
@@ -649,12 +650,14 @@ void physics2d::follow(collider_entry& c) {
 void physics2d::sync_transforms() {
     flush();
     refitted_.clear();
+    bodies_below_parents_.clear();
     for (size_t i = 0, n = bodies_.size(); i < n; ++i) {
         if (i + 2 * prefetch_ahead < n) prefetch(bodies_[i + 2 * prefetch_ahead].get());
         if (i + prefetch_ahead < n) prefetch(bodies_[i + prefetch_ahead]->object);
         body_entry& b = *bodies_[i];
         uint64_t s = chain_stamp(b.object, nullptr);
         if (s != b.stamp) move(b, s);
+        if (b.object->parent()) bodies_below_parents_.push_back(&b);
     }
     // Only the watched colliders can have moved on their own. One rehomed leaves the list, and
     // the one put in its place is looked at next.
@@ -675,6 +678,21 @@ void physics2d::sync_transforms() {
         h->body->SetTransform(h->position, h->angle);  // the boxes of its reshaped fixtures
         h->body->SetAwake(true);
     }
+    flush();
+    settled_moves_ = world::current().moves();
+}
+
+void physics2d::pointer_stage() {
+    if (world::current().moves() != settled_moves_) {
+        sync_transforms();
+        return;
+    }
+    // Only the last write-back moved objects since the last sync: the bodies it moved are up to
+    // date, their colliders move with them, and no collider without a body lies below one. Of
+    // the rest only a body below a moved body's object can be out of place.
+    flush();
+    for (body_entry* b : bodies_below_parents_)
+        if (const uint64_t s = chain_stamp(b->object, nullptr); s != b->stamp) move(*b, s);
     flush();
 }
 
@@ -703,6 +721,7 @@ void physics2d::step_loose(body_entry& b, float dt) {
 }
 
 void physics2d::write_back(float dt) {
+    const bool settled = world::current().moves() == settled_moves_;
     for (size_t i = 0, n = bodies_.size(); i < n; ++i) {
         if (i + 2 * prefetch_ahead < n) prefetch(bodies_[i + 2 * prefetch_ahead].get());
         if (i + prefetch_ahead < n) prefetch(bodies_[i + prefetch_ahead]->body);
@@ -722,6 +741,7 @@ void physics2d::write_back(float dt) {
         b.angle = a;
         b.stamp = chain_stamp(&o, nullptr);
     }
+    settled_moves_ = settled ? world::current().moves() : unsettled;
 }
 
 void physics2d::find_touching() {

@@ -61,7 +61,7 @@ public:
     /// poses of the last step until this runs; it also runs before pointer callbacks).
     void sync_transforms();
     void physics_step(float dt) override;
-    void pointer_stage() override { sync_transforms(); }
+    void pointer_stage() override;
     void object_relayered(game_object& o) override;
     void object_hooks_gained(game_object& o, uint32_t gained) override;
 
@@ -137,6 +137,13 @@ private:
     /// Attached colliders that can move apart from their body: static ones, and those below
     /// their body's object. The others need no look in a sync.
     std::vector<collider_entry*> watched_;
+    /// Bodies whose object has a parent, as of the last sync: all that a write-back of the
+    /// others can move.
+    std::vector<body_entry*> bodies_below_parents_;
+    /// The world's move count when every body and collider last matched its objects, apart
+    /// from the bodies below parents; none once anything else has moved since.
+    static constexpr uint64_t unsettled = UINT64_MAX;
+    uint64_t settled_moves_ = unsettled;
     std::vector<touching_pair<collider2d>> touching_;
     trigger_sweep sweep_;
     trigger_pairs<collider2d> pairs_;

@@ -135,6 +135,8 @@ public:
         ++*o.tag_changes_;
         ++moves_;
     }
+    /// How many such changes there have been: unchanged, nothing has moved.
+    uint64_t moves() const { return moves_; }
     /// Destroys every object not kept across loads, now (between frames).
     void clear_scene();
     /// Carries out pending destroys now.

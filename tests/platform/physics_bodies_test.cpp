@@ -186,6 +186,38 @@ TEST_F(physics_queries, moving_a_parent_moves_the_colliders_below_it) {
     EXPECT_EQ(name_of(p.overlap_point({-7, 6}, all_layers)), "flag");
 }
 
+/// Moves `target` to `to` when its trigger is first touched.
+class move_on_enter : public component {
+    LF_COMPONENT(move_on_enter)
+public:
+    game_object* target = nullptr;
+    vec3 to;
+    void on_trigger_enter(collider2d&) override { target->set_position(to); }
+};
+
+// After a step the frame's queries see every collider where its objects are: a body below a
+// body the step moved, and whatever a trigger report moved.
+TEST_F(physics_queries, queries_after_a_step_see_what_the_step_and_its_reports_moved) {
+    game_object& cart = s.box("cart", {0, 5}, body_kind::kinematic, false);
+    cart.get_component<rigidbody2d>()->set_velocity({50, 0});  // a unit a step
+    game_object& rider = s.box("rider", {0, 7}, body_kind::kinematic, false, {0.2f, 0.2f});
+    rider.set_parent(&cart);
+    game_object& sign = s.box("sign", {0, -20}, body_kind::none, false, {0.2f, 0.2f});
+    game_object& gate = s.box("gate", {3, 5}, body_kind::none, true, {0.5f, 0.5f});
+    auto& mover = gate.add_component<move_on_enter>();
+    mover.target = &sign;
+    mover.to = {0, -30, 0};
+    for (int i = 1; i <= 5; ++i) {
+        s.run(1);
+        SCOPED_TRACE(i);
+        ASSERT_NEAR(cart.position().x, static_cast<float>(i), 1e-4f);
+        EXPECT_EQ(name_of(p.overlap_point({rider.position().x, 7}, all_layers)), "rider");
+        // From the frame of the report on.
+        if (s.count("gate", "enter") == 1) EXPECT_EQ(name_of(p.overlap_point({0, -30}, all_layers)), "sign");
+    }
+    EXPECT_EQ(s.count("gate", "enter"), 1);
+}
+
 TEST_F(physics_queries, a_body_added_later_takes_the_colliders_below_it) {
     game_object& crate = s.box("crate", {0, 3}, body_kind::none, false);
     game_object& lid = s.w.create("lid", &crate);
