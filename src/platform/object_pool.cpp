@@ -19,7 +19,7 @@ struct size_class {
     char* end = nullptr;
 };
 struct pool {
-    std::mutex lock;  // records are made and freed on the game thread; the lock costs little
+    std::mutex lock;  // any thread may make records; on the game's own it is never contended
     std::array<size_class, largest / grain> classes;
 };
 

@@ -79,8 +79,7 @@ TEST(object_pool, classes_allocate_through_the_pool_at_their_own_size_and_alignm
     EXPECT_EQ(small->value, 7);
 }
 
-// Records may be made and freed on other threads (sound, loading): blocks handed out at once
-// stay distinct.
+// Records may be made and freed on any thread: blocks handed out at once stay distinct.
 TEST(object_pool, threads_get_distinct_blocks) {
     constexpr int threads = 4, records = 2000;
     std::vector<std::vector<small_record*>> made(threads);
