@@ -693,7 +693,6 @@ void physics2d::pointer_stage() {
     flush();
     for (body_entry* b : bodies_below_parents_)
         if (const uint64_t s = chain_stamp(b->object, nullptr); s != b->stamp) move(*b, s);
-    flush();
 }
 
 void physics2d::step_loose(body_entry& b, float dt) {
