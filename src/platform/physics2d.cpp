@@ -79,6 +79,8 @@ struct physics2d::collider_entry : pooled {
     size_t slot = 0;                  // index in colliders_
     static constexpr size_t unwatched = SIZE_MAX;
     size_t watch_slot = unwatched;    // index in watched_
+    static constexpr size_t unlisted = SIZE_MAX;
+    size_t hear_slot = unlisted;      // index in to_hear_
     std::unique_ptr<body_entry> own;  // the host, when the collider is static
     // Triggers never enter Box2D: their shape, in the host body's frame, is tested by us.
     b2PolygonShape box;
@@ -218,8 +220,10 @@ void physics2d::set_all_touches(const std::array<uint32_t, 32>& touches) {
     if (touches == touches_) return;
     touches_ = touches;
     // Box2D asks the filter only for new pairs; refiltering drops or restores the old ones.
-    for (auto& c : colliders_)
+    for (auto& c : colliders_) {
         if (c->fixture) c->fixture->Refilter();
+        to_hear(*c);
+    }
 }
 
 uint32_t physics2d::contactless_layers() const {
@@ -346,7 +350,10 @@ void physics2d::add(collider2d& c) {
 
 void physics2d::object_relayered(game_object& o) {
     for (auto& comp : o.components())
-        if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) c->entry_->layer = o.layer();
+        if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) {
+            c->entry_->layer = o.layer();
+            to_hear(*c->entry_);
+        }
 }
 
 void physics2d::object_hooks_gained(game_object& o, uint32_t gained) {
@@ -362,6 +369,7 @@ void physics2d::remove(collider2d& c) {
     if (e->pending) std::erase(pending_colliders_, e);
     detach(*e);
     if (e->sweep_slot != collider_entry::unswept) sweep_.remove(e->sweep_slot);
+    if (e->hear_slot != collider_entry::unlisted) to_hear_[e->hear_slot] = nullptr;
     swap_remove(colliders_, e);
     // The collider is out of the simulation and the queries before anyone hears of the exit.
     pairs_.drop(c);
@@ -510,6 +518,7 @@ void physics2d::build_fixture(collider_entry& c) {
     }
     c.stamp = chain_stamp(&col.object(), h.object);
     c.links = chain_links(&col.object(), h.object);
+    to_hear(c);
     if (h.rb) {
         refresh(h);
         h.body->SetAwake(true);
@@ -521,6 +530,7 @@ void physics2d::refit_fixture(collider_entry& c, const b2Transform& xf, uint64_t
     fit_shape(*c.collider, *c.shape, xf);
     ++c.shape_version;
     c.stamp = stamp;
+    to_hear(c);
     if (c.host->rb && c.fixture) refresh(*c.host);  // the mass follows solid shapes
 }
 
@@ -613,6 +623,7 @@ void physics2d::move(body_entry& b, uint64_t stamp) {
         for (collider_entry* c : b.colliders)
             refit_fixture(*c, b2Transform(b.position, b2Rot(b.angle)), chain_stamp(c->object, b.object));
     b.body->SetTransform(b.position, b.angle);  // also brings the fixtures' broad-phase boxes up to date
+    to_hear(b);
     if (b.rb)
         b.body->SetAwake(true);  // SetTransform does not wake; a sleeping body would ignore contacts
     else
@@ -729,6 +740,7 @@ void physics2d::write_back(float dt) {
         b2Vec2 p = b.body->GetPosition();
         float a = b.body->GetAngle();
         if (p == b.position && a == b.angle) continue;
+        to_hear(b);
         game_object& o = *b.object;
         if (p != b.position) o.set_position({p.x, p.y, o.position().z});
         if (a != b.angle) {
@@ -743,39 +755,55 @@ void physics2d::write_back(float dt) {
     settled_moves_ = settled ? world::current().moves() : unsettled;
 }
 
+void physics2d::to_hear(collider_entry& c) {
+    if (c.hear_slot != collider_entry::unlisted) return;
+    c.hear_slot = to_hear_.size();
+    to_hear_.push_back(&c);
+}
+
+void physics2d::to_hear(const body_entry& b) {
+    for (collider_entry* c : b.colliders) to_hear(*c);
+}
+
+void physics2d::hear(collider_entry& c) {
+    const b2Shape* shape = c.shape;
+    if (!shape) {
+        if (c.sweep_slot != collider_entry::unswept) sweep_.remove(c.sweep_slot);
+        c.sweep_slot = collider_entry::unswept;
+        return;
+    }
+    const b2Body* body = c.body;
+    const int layer = c.layer;
+    const collider_entry::heard now{shape,
+                                    body,
+                                    body->GetTransform(),
+                                    c.shape_version,
+                                    layer_bit(layer),
+                                    touches_[static_cast<size_t>(layer)],
+                                    c.trigger_shape != nullptr,
+                                    c.fixed};
+    if (c.sweep_slot != collider_entry::unswept && now == c.swept) return;
+    c.swept = now;
+    const trigger_sweep::item item{place(*shape, body->GetTransform()), c.collider, c.id, body,
+                                   now.layer_bit, now.touches, now.trigger, now.fixed};
+    if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(item);
+    else sweep_.update(c.sweep_slot, item);
+}
+
 void physics2d::find_touching() {
     // Box2D never sees triggers: every pair with one is found here, on the shapes where they
     // are after the step. The sweep hears only of colliders that moved or changed: statics and
-    // sleeping bodies cost a comparison.
+    // sleeping bodies cost nothing.
     touching_.clear();
-    for (size_t i = 0, n = colliders_.size(); i < n; ++i) {
-        // An entry's first two lines hold what is compared here; its body is read through it.
-        if (i + 2 * prefetch_ahead < n) prefetch(colliders_[i + 2 * prefetch_ahead].get(), 2);
-        if (i + prefetch_ahead < n) prefetch(colliders_[i + prefetch_ahead]->body);
-        collider_entry& c = *colliders_[i];
-        const b2Shape* shape = c.shape;
-        if (!shape) {
-            if (c.sweep_slot != collider_entry::unswept) sweep_.remove(c.sweep_slot);
-            c.sweep_slot = collider_entry::unswept;
-            continue;
+    for (size_t i = 0, n = to_hear_.size(); i < n; ++i) {
+        // An entry's first two lines hold what is compared here.
+        if (i + prefetch_ahead < n) prefetch(to_hear_[i + prefetch_ahead], 2);
+        if (collider_entry* c = to_hear_[i]) {
+            c->hear_slot = collider_entry::unlisted;
+            hear(*c);
         }
-        const b2Body* body = c.body;
-        const int layer = c.layer;
-        const collider_entry::heard now{shape,
-                                        body,
-                                        body->GetTransform(),
-                                        c.shape_version,
-                                        layer_bit(layer),
-                                        touches_[static_cast<size_t>(layer)],
-                                        c.trigger_shape != nullptr,
-                                        c.fixed};
-        if (c.sweep_slot != collider_entry::unswept && now == c.swept) continue;
-        c.swept = now;
-        const trigger_sweep::item item{place(*shape, body->GetTransform()), c.collider, c.id, body,
-                                       now.layer_bit, now.touches, now.trigger, now.fixed};
-        if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(item);
-        else sweep_.update(c.sweep_slot, item);
     }
+    to_hear_.clear();
     sweep_.find(touching_);
 }
 

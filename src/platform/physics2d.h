@@ -117,6 +117,12 @@ private:
     void step_loose(body_entry& b, float dt);
     void write_back(float dt);
     void find_touching();
+    /// Tells the sweep of `c` if it changed since it last did.
+    void hear(collider_entry& c);
+    /// Lists `c` for the next find_touching.
+    void to_hear(collider_entry& c);
+    /// Lists every collider of `b`, which moved.
+    void to_hear(const body_entry& b);
     template <class F>
     void query_point(vec2 p, uint32_t mask, F&& found);
     template <class F>
@@ -140,6 +146,8 @@ private:
     /// Bodies whose object has a parent, as of the last sync: all that a write-back of the
     /// others can move.
     std::vector<body_entry*> bodies_below_parents_;
+    /// Colliders that may have moved or changed since find_touching last looked (null: gone).
+    std::vector<collider_entry*> to_hear_;
     /// The world's move count when every body and collider last matched its objects, apart
     /// from the bodies below parents; none once anything else has moved since.
     static constexpr uint64_t unsettled = UINT64_MAX;

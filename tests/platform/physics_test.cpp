@@ -205,6 +205,30 @@ TEST(physics_triggers, a_trigger_resized_or_moved_on_its_object_starts_and_ends_
     }
 }
 
+// A trigger below a body is fitted again when an object between them turns, or when the body's
+// object grows; the body stays put, and the trigger still meets what it covers now.
+TEST(physics_triggers, a_trigger_refitted_under_a_body_that_stays_put_meets_what_it_now_covers) {
+    physics_scene s;
+    game_object& turret = s.w.create("turret");
+    physics_scene::add_body(turret, body_kind::kinematic);
+    game_object& pivot = s.w.create("pivot", &turret);
+    game_object& sight = s.w.create("sight", &pivot);
+    sight.set_local_position({2, 0, 0});
+    auto& c = sight.add_component<box_collider2d>();
+    c.set_size({1, 0.5f});
+    c.set_trigger(true);
+    s.log(sight);
+    s.box("above", {0, 2}, body_kind::none, false, {0.5f, 0.5f});
+    s.box("far", {4, 0}, body_kind::none, false, {0.5f, 0.5f});
+    s.run(1);
+    pivot.set_local_rotation(quat::axis_angle({0, 0, 1}, 90));  // over "above"
+    s.run(1);
+    pivot.set_local_rotation(quat::identity());
+    turret.set_local_scale({2, 2, 1});  // twice as far out and as large: over "far"
+    s.run(1);
+    EXPECT_EQ(s.of("sight"), (std::vector<std::string>{"enter(above)", "enter(far)", "exit(above)"}));
+}
+
 enum class ending { disable_collider, deactivate_object, deactivate_parent, destroy_object, disable_body };
 
 struct ending_case {
