@@ -23,6 +23,9 @@ struct pool {
     std::array<size_class, largest / grain> classes;
 };
 
+/// The size class of a record of `size` bytes: blocks of (index + 1) * grain bytes.
+std::size_t class_of(std::size_t size) { return size == 0 ? 0 : (size - 1) / grain; }
+
 /// Never destroyed: records in static storage may be freed after every other static is gone.
 pool& the_pool() {
     static pool* p = new pool;
@@ -40,7 +43,7 @@ constexpr bool through_heap = false;
 
 void* pool_allocate(std::size_t size) {
     if (through_heap || size > largest) return ::operator new(size);
-    const std::size_t index = size == 0 ? 0 : (size - 1) / grain;
+    const std::size_t index = class_of(size);
     const std::size_t block = (index + 1) * grain;
     pool& p = the_pool();
     std::lock_guard hold(p.lock);
@@ -66,7 +69,7 @@ void pool_free(void* p, std::size_t size) noexcept {
     }
     pool& pl = the_pool();
     std::lock_guard hold(pl.lock);
-    size_class& c = pl.classes[size == 0 ? 0 : (size - 1) / grain];
+    size_class& c = pl.classes[class_of(size)];
     auto* f = static_cast<free_block*>(p);
     f->next = c.free;
     c.free = f;
