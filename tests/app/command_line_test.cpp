@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "run_game.h"
+#include "support/scratch_path.h"
 
 namespace lf {
 namespace {
@@ -20,8 +21,7 @@ using testing::run_game;
 class command_line : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("lf_cli_" + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = lf::testing::scratch_path("lf_cli");
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/profile_store.h"
 #include "run_game.h"
+#include "support/scratch_path.h"
 #include "support/child_process.h"
 
 namespace lf {
@@ -39,9 +40,7 @@ constexpr const char* paying_scene = R"({"objects": [
 class profile_runs : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("lf_runs_" + std::to_string(::getpid()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = lf::testing::scratch_path("lf_runs");
         fs::remove_all(dir);
         fs::create_directories(dir);
         log::set_sink([](log::level, std::string_view) {});

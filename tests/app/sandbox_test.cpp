@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run_game.h"
+#include "support/scratch_path.h"
 
 namespace lf {
 namespace {
@@ -19,8 +20,7 @@ using nlohmann::json;
 class sandbox : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("lf_sandbox_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = lf::testing::scratch_path("lf_sandbox");
         fs::create_directories(dir);
         // Two presses of the button: a finger held half a second, then a short tap.
         std::ofstream(path("presses.txt")) << "0.5 down 1 object \"try button\"\n"

@@ -13,6 +13,7 @@
 
 #include "platform/profile_store.h"
 #include "run_game.h"
+#include "support/scratch_path.h"
 
 namespace lf::testing {
 namespace fs = std::filesystem;
@@ -20,11 +21,7 @@ using nlohmann::json;
 
 class scripted_run : public ::testing::Test {
 protected:
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("lf_run_" + std::to_string(::getpid()) + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const fs::path dir = scratch_path("lf_run");
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "support/scratch_path.h"
 
 namespace fs = std::filesystem;
 
@@ -56,9 +57,7 @@ std::string raw_sql(const fs::path& file, const char* sql, bool keep_wal = false
 class profile_store_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("lf_profile_" + std::to_string(getpid()) + "_" + info->name());
+        dir_ = lf::testing::scratch_path("lf_profile");
         fs::remove_all(dir_);
         lf::log::set_sink([this](lf::log::level l, std::string_view message) {
             if (l == lf::log::level::error) errors_.emplace_back(message);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "support/scratch_path.h"
 #include "platform/profile_store.h"
 #include "support/faulty_vfs.h"
 
@@ -60,9 +61,7 @@ class profile_transactions : public ::testing::Test {
 protected:
     void SetUp() override {
         faulty_vfs::install();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ =
-            fs::temp_directory_path() / ("lf_txn_" + std::to_string(getpid()) + "_" + info->name());
+        dir_ = lf::testing::scratch_path("lf_txn");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         lf::log::set_sink([this](lf::log::level l, std::string_view message) {

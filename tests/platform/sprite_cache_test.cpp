@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_path.h"
+
 namespace lf::testing {
 namespace {
 namespace fs = std::filesystem;
@@ -38,8 +40,7 @@ std::vector<unsigned char> pixels_of(const surface& s) {
 
 class sprite_cache_test : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() / ("lf_sprites_" + std::to_string(getpid()) + "_" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path folder = scratch_path("lf_sprites");
     ~sprite_cache_test() override { fs::remove_all(folder); }
 
     /// What rasterising with no cache at all gives.

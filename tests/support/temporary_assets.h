@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/asset_paths.h"
+#include "support/scratch_path.h"
 
 namespace lf::testing {
 
@@ -17,9 +18,7 @@ class temporary_assets {
 public:
     /// `stem` names the folder; `folders` are made inside it (e.g. "scenes", "art").
     temporary_assets(const std::string& stem, std::initializer_list<const char*> folders)
-        : root(std::filesystem::temp_directory_path() /
-               (stem + "_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        : root(scratch_path(stem)) {
         std::filesystem::remove_all(root);
         for (const char* f : folders) std::filesystem::create_directories(root / f);
         asset_paths::set_root(root);
