@@ -193,10 +193,9 @@ component& game_object::attach(std::unique_ptr<component> c, uint32_t hooks) {
     c->owner_ = this;
     c->hooks_ = hooks;
     component_keys_.push_back(c->type_key());
-    const uint32_t gained = hooks & ~component_hooks_;
     component_hooks_ |= hooks;
     components_.push_back(std::move(c));
-    if (gained) world_.object_hooks_gained(*this, gained);
+    if (hooks) world_.object_hooks_added(*this, hooks);
     world_.component_attached(ref);
     return ref;
 }

@@ -63,7 +63,7 @@ public:
     void physics_step(float dt) override;
     void pointer_stage() override;
     void object_relayered(game_object& o) override;
-    void object_hooks_gained(game_object& o, uint32_t gained) override;
+    void object_hooks_added(game_object& o, uint32_t hooks) override;
 
     /// Which layers the colliders of `layer` make contacts and trigger reports with: two
     /// colliders touch only when each one's layer lists the other's. Every layer touches every

@@ -31,8 +31,8 @@ public:
     void update(const std::vector<touching_pair<C>>& touching);
     /// Ends every pair of `c` at once; both sides that were told of the enter are told of the exit.
     void drop(const C& c);
-    /// The components on `c`'s object now override hooks they did not (a component was added).
-    void hooks_gained(const C& c);
+    /// A component that listens to stays joined `c`'s object.
+    void listener_joined(const C& c);
     size_t size() const { return pairs_.size() - dropped_; }
 
 private:
@@ -47,19 +47,29 @@ private:
     struct found : ids {
         uint32_t at;
     };
+    /// Where on an object's list of components those that listen to a report lie, [first, end):
+    /// a stay reads only those (each component read costs a cache miss in a large battle).
+    /// Lists only grow, so the range stays true until a component joins.
+    struct listeners {
+        static constexpr uint8_t to_the_end = 255;
+        uint8_t first = 0, end = 0;
+        explicit operator bool() const { return first != end; }
+    };
+    static constexpr listeners everyone{0, listeners::to_the_end};
     struct pair : ids {
         C *a = nullptr, *b = nullptr;  // a has id lo
         bool told_a = false, told_b = false;
         bool entered = false;  // new in the last update
         bool dropped = false;  // ended by drop(): left in place until the next update
-        // Whether a's and b's objects have components that listen to stays: a stay need not
-        // look at the others (most, and looking costs a cache miss a side).
-        bool stays_a = false, stays_b = false;
+        // Which components of a's and b's objects listen to stays: a stay need not look at
+        // the other sides (most) or components (looking costs a cache miss each).
+        listeners stays_a{}, stays_b{};
     };
     void read_hooks(pair& p) const {
-        p.stays_a = p.a->object().component_hooks() & stay_.bit;
-        p.stays_b = p.b->object().component_hooks() & stay_.bit;
+        p.stays_a = listeners_of(p.a->object(), stay_.bit);
+        p.stays_b = listeners_of(p.b->object(), stay_.bit);
     }
+    static listeners listeners_of(const game_object& o, uint32_t bit);
     static void prefetch_listeners(const pair& p, bool objects) {
         if (p.stays_a) prefetch(objects ? static_cast<const void*>(&p.a->object()) : p.a);
         if (p.stays_b) prefetch(objects ? static_cast<const void*>(&p.b->object()) : p.b);
@@ -74,9 +84,9 @@ private:
     /// Puts `now` in (lo, hi) order: a radix sort over the bytes of the ids that differ, a few
     /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
     void sort_now(std::vector<found>& now);
-    /// Calls `h(other)` on every active, enabled component of `self`'s object while `live` is not
-    /// dropped (or always, when `live` is null).
-    void tell(C& self, C& other, const hook& h, const pair* live);
+    /// Calls `h(other)` on every active, enabled component of `self`'s object (of those `where`
+    /// says) while `live` is not dropped (or always, when `live` is null).
+    void tell(C& self, C& other, const hook& h, const pair* live, listeners where = everyone);
 
     hook enter_, stay_, exit_;
     // Sorted by (lo, hi). Reports only mark pairs dropped, so the pairs stay where they are
@@ -149,8 +159,8 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
             if (k + prefetch_ahead < n) prefetch_listeners(pairs_[k + prefetch_ahead], true);
             pair& p = pairs_[k];
             if (p.entered) continue;
-            if (p.stays_a) tell(*p.a, *p.b, stay_, &p);
-            if (p.stays_b) tell(*p.b, *p.a, stay_, &p);
+            if (p.stays_a) tell(*p.a, *p.b, stay_, &p, p.stays_a);
+            if (p.stays_b) tell(*p.b, *p.a, stay_, &p, p.stays_b);
         }
     for (const pair& x : exits_) {
         if (x.told_a) tell(*x.a, *x.b, exit_, nullptr);
@@ -182,7 +192,7 @@ void trigger_pairs<C>::drop(const C& c) {
 }
 
 template <class C>
-void trigger_pairs<C>::hooks_gained(const C& c) {
+void trigger_pairs<C>::listener_joined(const C& c) {
     for (const C* other : partners(c)) {
         const bool first = c.id() < other->id();
         if (pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id()}))
@@ -237,11 +247,26 @@ typename trigger_pairs<C>::pair* trigger_pairs<C>::find(const ids& key) {
 }
 
 template <class C>
-void trigger_pairs<C>::tell(C& self, C& other, const hook& h, const pair* live) {
+typename trigger_pairs<C>::listeners trigger_pairs<C>::listeners_of(const game_object& o, uint32_t bit) {
+    if (!(o.component_hooks() & bit)) return {};
+    const auto& list = o.components();
+    size_t first = list.size(), end = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->hooks() & bit) {
+            first = std::min(first, i);
+            end = i + 1;
+        }
+    if (end >= listeners::to_the_end) return everyone;
+    return {static_cast<uint8_t>(first), static_cast<uint8_t>(end)};
+}
+
+template <class C>
+void trigger_pairs<C>::tell(C& self, C& other, const hook& h, const pair* live, listeners where) {
     const game_object& o = self.object();
     if (!(o.component_hooks() & h.bit)) return;  // nobody there listens
     const auto& list = o.components();
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
+    const size_t n = where.end == listeners::to_the_end ? list.size() : std::min<size_t>(where.end, list.size());
+    for (size_t i = where.first; i < n; ++i) {
         if (live && live->dropped) return;
         component* c = list[i].get();
         if ((c->hooks() & h.bit) && c->is_active_and_enabled()) (c->*h.call)(other);

@@ -131,8 +131,8 @@ void world::object_relayered(game_object& o) {
     for (auto* s : services_) s->object_relayered(o);
 }
 
-void world::object_hooks_gained(game_object& o, uint32_t gained) {
-    for (auto* s : services_) s->object_hooks_gained(o, gained);
+void world::object_hooks_added(game_object& o, uint32_t hooks) {
+    for (auto* s : services_) s->object_hooks_added(o, hooks);
 }
 
 void world::object_renamed(game_object& o, const std::string& old_name) {

@@ -47,9 +47,8 @@ public:
     virtual void object_destroyed(game_object&) {}
     /// Called when an object's layer changes.
     virtual void object_relayered(game_object&) {}
-    /// Called when a component added to an object overrides hooks (`gained`, hook_bits) that
-    /// none of the object's other components did.
-    virtual void object_hooks_gained(game_object&, uint32_t /*gained*/) {}
+    /// Called when a component that overrides hooks (`hooks`, hook_bits) joins an object.
+    virtual void object_hooks_added(game_object&, uint32_t /*hooks*/) {}
 };
 
 class world {
@@ -128,7 +127,7 @@ public:
     void component_enabled_changed(component& c);
     void object_renamed(game_object& o, const std::string& old_name);
     void object_relayered(game_object& o);
-    void object_hooks_gained(game_object& o, uint32_t gained);
+    void object_hooks_added(game_object& o, uint32_t hooks);
     void object_retagged(game_object& o, const std::string& old_tag);
     /// Any change of `o`'s transform or place in the hierarchy, for the grids of tags.
     void object_moved(game_object& o) {

@@ -213,7 +213,9 @@ TEST_F(physics_queries, queries_after_a_step_see_what_the_step_and_its_reports_m
         ASSERT_NEAR(cart.position().x, static_cast<float>(i), 1e-4f);
         EXPECT_EQ(name_of(p.overlap_point({rider.position().x, 7}, all_layers)), "rider");
         // From the frame of the report on.
-        if (s.count("gate", "enter") == 1) EXPECT_EQ(name_of(p.overlap_point({0, -30}, all_layers)), "sign");
+        if (s.count("gate", "enter") == 1) {
+            EXPECT_EQ(name_of(p.overlap_point({0, -30}, all_layers)), "sign");
+        }
     }
     EXPECT_EQ(s.count("gate", "enter"), 1);
 }

@@ -156,20 +156,47 @@ TEST(physics_triggers, overlapping_from_the_start_enters_on_the_first_step) {
     EXPECT_EQ(s.reports.front().step, 1);
 }
 
-TEST(physics_triggers, a_listener_added_to_an_object_already_touching_hears_the_next_stays) {
-    // Pairs remember whose objects listen to stays; a listener added later must be heard.
+/// Listens to nothing: a component a stay passes over.
+class deaf : public component {
+    LF_COMPONENT(deaf)
+};
+
+// Pairs remember which components of their objects listen to stays; a listener added later,
+// beside listeners or not, must be heard.
+struct late_listener_case {
+    const char* name;
+    int logs_before;  // on "a" from the start, after a deaf component
+    int logs_added;   // added after two steps of touching, each after a deaf one
+    int stays_per_step_after;
+};
+class late_listener : public ::testing::TestWithParam<late_listener_case> {};
+
+TEST_P(late_listener, a_listener_added_to_an_object_already_touching_hears_the_next_stays) {
+    const late_listener_case& c = GetParam();
     physics_scene s;
     game_object& a = s.w.create("a");
     physics_scene::add_body(a, body_kind::kinematic);
     a.add_component<box_collider2d>().set_trigger(true);
+    a.add_component<deaf>();
+    for (int i = 0; i < c.logs_before; ++i) s.log(a);
     game_object& b = s.w.create("b");
     b.add_component<box_collider2d>();
     b.set_position(vec2{0.5f, 0});
     s.run(2);
-    s.log(a);
+    for (int i = 0; i < c.logs_added; ++i) {
+        a.add_component<deaf>();
+        s.log(a);
+    }
+    const int before = s.count("a", "stay");
     s.run(2);
-    EXPECT_EQ(s.of("a"), (std::vector<std::string>{"stay(b)", "stay(b)"}));
+    EXPECT_EQ(s.count("a", "stay") - before, 2 * c.stays_per_step_after);
 }
+
+INSTANTIATE_TEST_SUITE_P(physics, late_listener,
+                         ::testing::Values(late_listener_case{"first", 0, 1, 1},
+                                           late_listener_case{"beside_one", 1, 1, 2},
+                                           late_listener_case{"two_beside_one", 1, 2, 3}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(physics_triggers, setting_the_trigger_flag_at_run_time_starts_and_ends_reports) {
     // A solid box resting in a solid one reports nothing; as a trigger it reports at once.
