@@ -784,7 +784,7 @@ void physics2d::hear(collider_entry& c) {
                                     c.fixed};
     if (c.sweep_slot != collider_entry::unswept && now == c.swept) return;
     c.swept = now;
-    const trigger_sweep::item item{place(*shape, body->GetTransform()), c.collider, c.id, body,
+    const trigger_sweep::item item{c.collider, c.id, place(*shape, body->GetTransform()), body,
                                    now.layer_bit, now.touches, now.trigger, now.fixed};
     if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(item);
     else sweep_.update(c.sweep_slot, item);

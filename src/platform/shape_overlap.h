@@ -9,16 +9,17 @@
 namespace lf::geometry2d {
 
 /// A shape where it is in the world.
+/// What most pairs' tests read comes first.
 struct placed_shape {
-    const b2Shape* shape = nullptr;
-    const b2Transform* xf = nullptr;  ///< must stay put while the placement is used
-    b2AABB core;                      ///< the bounds of its vertices or centre, radius left out
-    float radius = 0;                 ///< the shape's, copied: a pair's test then reads no shape
+    b2AABB core;      ///< the bounds of its vertices or centre, radius left out
+    float radius = 0; ///< the shape's, copied: a pair's test then reads no shape
     /// A box whose sides lie along the world axes, its side normals the unit axes exactly.
     bool along_axes = false;
     /// A four-sided polygon's corners and side normals in the world, worked out once per
     /// placement so that the separating-axis test of each pair transforms nothing.
     bool four_sided = false;
+    const b2Shape* shape = nullptr;
+    const b2Transform* xf = nullptr;  ///< must stay put while the placement is used
     b2Vec2 corners[4], normals[4];
 };
 

@@ -18,10 +18,11 @@ class collider2d;
 
 class trigger_sweep {
 public:
-    struct item {
-        geometry2d::placed_shape where;
+    /// A pair's test reads the first cache line only, when both shapes are boxes along the axes.
+    struct alignas(64) item {
         collider2d* collider = nullptr;
-        uint64_t id = 0;             ///< the collider's
+        uint64_t id = 0;  ///< the collider's
+        geometry2d::placed_shape where;
         const void* body = nullptr;  ///< shapes on one body never pair
         uint32_t layer_bit = 0;      ///< the collider's layer: exactly one bit
         uint32_t touches = 0;        ///< the layers it pairs with
