@@ -81,9 +81,14 @@ private:
     }
     static void link(const pair& p);
     static void unlink(const C& c, const C* partner);
-    /// Puts `now` in (lo, hi) order: a radix sort over the bytes of the ids that differ, a few
+    /// Puts `now` in (lo, hi) order: a radix sort over the digits of the ids that differ, a few
     /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
     void sort_now(std::vector<found>& now);
+    /// How many passes digits of `bits` need over ids that differ in the bits given.
+    template <int bits>
+    static int radix_passes(uint64_t lo_varies, uint64_t hi_varies);
+    template <int bits>
+    void radix_sort(std::vector<found>& now, uint64_t lo_varies, uint64_t hi_varies);
     /// Calls `h(other)` on every active, enabled component of `self`'s object (of those `where`
     /// says) while `live` is not dropped (or always, when `live` is null).
     void tell(C& self, C& other, const hook& h, const pair* live, listeners where = everyone);
@@ -223,16 +228,45 @@ void trigger_pairs<C>::sort_now(std::vector<found>& now) {
         lo_varies |= p.lo ^ now.front().lo;
         hi_varies |= p.hi ^ now.front().hi;
     }
-    // Least significant first: the bytes of hi, then those of lo; each pass keeps the order of
-    // the ones before it.
-    for (int pass = 0; pass < 16; ++pass) {
-        const bool of_hi = pass < 8;
-        const int shift = 8 * (pass % 8);
-        if ((((of_hi ? hi_varies : lo_varies) >> shift) & 0xff) == 0) continue;
-        auto digit = [&](const found& p) { return ((of_hi ? p.hi : p.lo) >> shift) & 0xff; };
-        size_t start[257] = {};
+    // Digits of 11 bits take fewer passes over a battle's ids (which span some 10 to 20 bits)
+    // than bytes, each pass with a larger table of counts: worth it for many pairs, not few. A
+    // pass costs about four steps a pair and one an entry of its table.
+    auto cost = [&](int bits, int passes) {
+        return static_cast<size_t>(passes) * (4 * now.size() + (size_t{1} << bits));
+    };
+    if (cost(11, radix_passes<11>(lo_varies, hi_varies)) < cost(8, radix_passes<8>(lo_varies, hi_varies)))
+        radix_sort<11>(now, lo_varies, hi_varies);
+    else
+        radix_sort<8>(now, lo_varies, hi_varies);
+}
+
+template <class C>
+template <int bits>
+int trigger_pairs<C>::radix_passes(uint64_t lo_varies, uint64_t hi_varies) {
+    constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
+    int passes = 0;
+    for (int shift = 0; shift < 64; shift += bits) {
+        if ((lo_varies >> shift) & mask) ++passes;
+        if ((hi_varies >> shift) & mask) ++passes;
+    }
+    return passes;
+}
+
+template <class C>
+template <int bits>
+void trigger_pairs<C>::radix_sort(std::vector<found>& now, uint64_t lo_varies, uint64_t hi_varies) {
+    // Least significant first: the digits of hi, then those of lo; each pass keeps the order of
+    // the ones before it. A digit in which no id differs is skipped.
+    constexpr int digits = (64 + bits - 1) / bits;
+    constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
+    for (int pass = 0; pass < 2 * digits; ++pass) {
+        const bool of_hi = pass < digits;
+        const int shift = bits * (pass % digits);
+        if ((((of_hi ? hi_varies : lo_varies) >> shift) & mask) == 0) continue;
+        auto digit = [&](const found& p) { return ((of_hi ? p.hi : p.lo) >> shift) & mask; };
+        uint32_t start[mask + 2] = {};
         for (const found& p : now) ++start[digit(p) + 1];
-        for (size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
+        for (size_t d = 0; d <= mask; ++d) start[d + 1] += start[d];
         sorted_.resize(now.size());
         for (const found& p : now) sorted_[start[digit(p)]++] = p;
         now.swap(sorted_);

@@ -544,7 +544,7 @@ using testing::physics_scene;
 using testing::report;
 
 // Reports come in the order the colliders were enabled, wherever they stand: the sweep meets
-// them by place, the reports put them back in order (ids past 255 and 65535 included).
+// them by place, the reports put them back in order (ids across the sort's digits included).
 TEST(trigger_report_order, enters_stays_and_exits_follow_the_order_of_enabling) {
     physics_scene s;
     std::mt19937 random(3);
