@@ -11,6 +11,7 @@
 
 #include "platform/body_geometry2d.h"
 #include "platform/collider2d.h"
+#include "platform/frozen_clock.h"
 #include "platform/log.h"
 #include "platform/object_pool.h"
 #include "platform/prefetch.h"
@@ -810,7 +811,10 @@ void physics2d::find_touching() {
 void physics2d::physics_step(float dt) {
     follow_scene();
     sync_transforms();
-    world_->Step(dt, 8, 3);
+    {
+        const frozen_clock profile_timers_unread;
+        world_->Step(dt, 8, 3);
+    }
     write_back(dt);
     find_touching();
     pairs_.update(touching_);
