@@ -360,7 +360,7 @@ void physics2d::object_relayered(game_object& o) {
 void physics2d::object_hooks_added(game_object& o, uint32_t hooks) {
     if (!(hooks & hook_trigger_stay)) return;  // pairs keep only which of their sides hear stays
     for (auto& comp : o.components())
-        if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) pairs_.listener_joined(*c);
+        if (auto* c = dynamic_cast<collider2d*>(comp.get())) pairs_.listener_joined(*c);
 }
 
 void physics2d::remove(collider2d& c) {

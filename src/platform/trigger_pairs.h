@@ -47,14 +47,7 @@ private:
     struct found : ids {
         uint32_t at;
     };
-    /// Where on an object's list of components those that listen to a report lie, [first, end):
-    /// a stay reads only those (each component read costs a cache miss in a large battle).
-    /// Lists only grow, so the range stays true until a component joins.
-    struct listeners {
-        static constexpr uint8_t to_the_end = 255;
-        uint8_t first = 0, end = 0;
-        explicit operator bool() const { return first != end; }
-    };
+    using listeners = trigger_listeners;
     static constexpr listeners everyone{0, listeners::to_the_end};
     struct pair : ids {
         C *a = nullptr, *b = nullptr;  // a has id lo
@@ -66,8 +59,16 @@ private:
         listeners stays_a{}, stays_b{};
     };
     void read_hooks(pair& p) const {
-        p.stays_a = listeners_of(p.a->object(), stay_.bit);
-        p.stays_b = listeners_of(p.b->object(), stay_.bit);
+        p.stays_a = stays_of(*p.a);
+        p.stays_b = stays_of(*p.b);
+    }
+    listeners stays_of(const C& c) const {
+        const trigger_partners<C>& known = c;
+        if (!known.stays_known_) {
+            known.stays_ = listeners_of(c.object(), stay_.bit);
+            known.stays_known_ = true;
+        }
+        return known.stays_;
     }
     static listeners listeners_of(const game_object& o, uint32_t bit);
     static void prefetch_listeners(const pair& p, bool objects) {
@@ -198,6 +199,7 @@ void trigger_pairs<C>::drop(const C& c) {
 
 template <class C>
 void trigger_pairs<C>::listener_joined(const C& c) {
+    static_cast<const trigger_partners<C>&>(c).stays_known_ = false;
     for (const C* other : partners(c)) {
         const bool first = c.id() < other->id();
         if (pair* p = find({first ? c.id() : other->id(), first ? other->id() : c.id()}))

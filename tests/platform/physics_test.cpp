@@ -168,6 +168,7 @@ struct late_listener_case {
     int logs_before;  // on "a" from the start, after a deaf component
     int logs_added;   // added after two steps of touching, each after a deaf one
     int stays_per_step_after;
+    bool collider_off_meanwhile = false;  // out of the simulation while they are added
 };
 class late_listener : public ::testing::TestWithParam<late_listener_case> {};
 
@@ -183,9 +184,15 @@ TEST_P(late_listener, a_listener_added_to_an_object_already_touching_hears_the_n
     b.add_component<box_collider2d>();
     b.set_position(vec2{0.5f, 0});
     s.run(2);
+    auto& trigger = *a.get_component<box_collider2d>();
+    if (c.collider_off_meanwhile) trigger.set_enabled(false);
     for (int i = 0; i < c.logs_added; ++i) {
         a.add_component<deaf>();
         s.log(a);
+    }
+    if (c.collider_off_meanwhile) {
+        trigger.set_enabled(true);
+        s.run(1);  // enters again
     }
     const int before = s.count("a", "stay");
     s.run(2);
@@ -195,7 +202,8 @@ TEST_P(late_listener, a_listener_added_to_an_object_already_touching_hears_the_n
 INSTANTIATE_TEST_SUITE_P(physics, late_listener,
                          ::testing::Values(late_listener_case{"first", 0, 1, 1},
                                            late_listener_case{"beside_one", 1, 1, 2},
-                                           late_listener_case{"two_beside_one", 1, 2, 3}),
+                                           late_listener_case{"two_beside_one", 1, 2, 3},
+                                           late_listener_case{"while_switched_off", 1, 1, 2, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(physics_triggers, setting_the_trigger_flag_at_run_time_starts_and_ends_reports) {
