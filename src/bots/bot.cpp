@@ -75,10 +75,11 @@ void bot::fixed_update() {
         rb->set_kinematic(false);
         rb->set_gravity_scale(gravscale);
     }
-    if (stepcontroller) curstep = stepcontroller->get_component<lf::step>()->curstep;
+    if (stepcontroller) curstep = stair_step_.get(stepcontroller)->curstep;
     if (playersteammate) teammate_targeting(*this);
     if (playersteammate && is_hero(Player)) stoppingdistance = hero_stopping_distance;
-    if (!fighter_alive(rot_gun->Player)) face_followed();
+    if (const combat::hp* aimed = gun_target_health_.get(rot_gun->Player); !aimed || !aimed->is_active_and_enabled())
+        face_followed();
     walk();
     if (bottofon->isconnectedtoplayer) {
         col->set_trigger(true);

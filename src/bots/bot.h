@@ -10,12 +10,14 @@
 #include "platform/animation_player.h"
 #include "platform/collider2d.h"
 #include "platform/component.h"
+#include "platform/component_of.h"
 #include "platform/fields.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/rigidbody2d.h"
 #include "platform/sound_source.h"
 #include "player/hero.h"
+#include "player/step.h"
 #include "player/trigger.h"
 
 namespace lf::bots {
@@ -106,6 +108,9 @@ private:
     bool walk_playing() const;
 
     ref<combat::hp> health;
+    // Read in every physics step: kept, not searched for each time.
+    component_of<lf::step> stair_step_;
+    component_of<combat::hp> gun_target_health_;
     /// A stair climb is under way (until the stair is lost or the controller stops).
     bool climbing = false;
     /// The speed of the chain under way, and its number: an older chain ends at its next push.

@@ -65,11 +65,11 @@ void gunrot::update() {
 void gunrot::late_update() {
     if (!AI || !bot_controller || !Player) return;
     // Found by name, the target may be some object that carries no health at all.
-    const hp* target = Player->get_component<hp>();
+    const hp* target = target_health_.get(Player);
     if (!target || !target->is_active_and_enabled()) return;
     const float target_x = Player->position().x;
     const float own_x = object().position().x;
-    hp& owner_health = *owner->get_component<hp>();
+    hp& owner_health = *owner_health_.get(owner);
     if (target_x > own_x) {
         charactermodel->set_local_rotation(quat::identity());
         owner_health.y = 1;

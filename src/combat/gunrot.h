@@ -1,7 +1,9 @@
 #pragma once
 // Turns a gun or an aiming pivot in the play plane (after the aim stick, after another object's
 // tilt, or straight at the target) and keeps the current target, searched twice a second.
+#include "combat/hp.h"
 #include "platform/component.h"
+#include "platform/component_of.h"
 #include "platform/fields.h"
 #include "platform/handle.h"
 
@@ -33,6 +35,9 @@ public:
 
     /// Target search, repeated every 0.5 s while the object is active.
     routine enemyfind();
+
+private:
+    component_of<hp> target_health_, owner_health_;
 };
 
 }  // namespace lf::combat

@@ -113,7 +113,7 @@ joystick& shooting::stick() const {
 
 void shooting::keep_target() {
     if (targetdetected && Player) {
-        if (Player->get_component<hp>()->currhp <= 0)
+        if (target_health_.get(Player)->currhp <= 0)
             targetdetected = false;
         else if (Player == character)
             targetdetected = false;

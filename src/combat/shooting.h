@@ -7,6 +7,7 @@
 #include "platform/animation_player.h"
 #include "platform/camera.h"
 #include "platform/component.h"
+#include "platform/component_of.h"
 #include "platform/component_ref_field.h"
 #include "platform/handle.h"
 #include "platform/slider.h"
@@ -119,6 +120,7 @@ private:
     void hide_laser();
 
     bool pulled_ = false;  ///< the stick's isshot in the previous frame
+    component_of<hp> target_health_;
 };
 
 }  // namespace lf::combat

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/collider2d.h"
+#include "platform/component_of.h"
 #include "platform/component_registry.h"
 #include "platform/sound_source.h"
 #include "platform/world.h"
@@ -93,6 +94,32 @@ TEST_F(objects, final_classes_are_found_by_their_own_type_and_bases_by_any_deriv
     EXPECT_EQ(o.get_components<box_collider2d>(), (std::vector<box_collider2d*>{&box, made}));
     EXPECT_EQ(w.create("empty").get_component<box_collider2d>(), nullptr);
     EXPECT_EQ(w.create("other").add_component<sound_source>().object().get_component<circle_collider2d>(), nullptr);
+}
+
+TEST_F(objects, a_kept_component_answers_as_a_lookup_on_the_object_named_now) {
+    // What the handle names changes, dies, is reused, or gains the component after a miss.
+    game_object& a = w.create("a");
+    auto& on_a = a.add_component<probe>();
+    a.add_component<probe>();
+    game_object& b = w.create("b");
+    object_ref named = &a;
+    component_of<probe> kept;
+    EXPECT_EQ(kept.get(named), &on_a);
+    EXPECT_EQ(kept.get(named), &on_a) << "the first of its type, as kept";
+    named = &b;
+    EXPECT_EQ(kept.get(named), nullptr) << "another object, without one";
+    auto& on_b = b.add_component<probe>();
+    EXPECT_EQ(kept.get(named), &on_b) << "added after the miss";
+    w.destroy(b);
+    w.frame(0.02);
+    EXPECT_EQ(kept.get(named), nullptr) << "its object destroyed";
+    game_object& reused = w.create("reused");
+    ASSERT_EQ(reused.id().index, named.id().index);
+    auto& on_reused = reused.add_component<probe>();
+    EXPECT_EQ(kept.get(named), nullptr) << "the handle still names the one destroyed";
+    named = &reused;
+    EXPECT_EQ(kept.get(named), &on_reused) << "the slot's new object";
+    EXPECT_EQ(kept.get(object_ref{}), nullptr);
 }
 
 TEST_F(objects, kept_objects_survive_clearing_the_scene) {
