@@ -181,9 +181,15 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
             layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(h.layer_bit))];
             rows.all.push_back(h);
             rows.touches_all |= h.touches;
+            // A layer's triggers row is its whole row until a solid of it comes: sensor layers,
+            // most of a battle's colliders, are copied once.
             if (h.trigger) {
-                rows.triggers.push_back(h);
+                if (rows.has_solid) rows.triggers.push_back(h);
                 rows.touches_triggers |= h.touches;
+            } else if (!rows.has_solid) {
+                rows.has_solid = true;
+                for (const hot& earlier : rows.all)
+                    if (earlier.trigger) rows.triggers.push_back(earlier);
             }
             present |= h.layer_bit;
         }
@@ -197,7 +203,7 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
                 if (!((a.trigger ? rows.touches_all : rows.touches_triggers) & a.layer_bit)) continue;
                 // What of that row comes after `a` in sweep order: the row's entries so far met
                 // come before it (and `a` itself, when it is of that row).
-                const std::vector<hot>& row = a.trigger ? rows.all : rows.triggers;
+                const std::vector<hot>& row = a.trigger || !rows.has_solid ? rows.all : rows.triggers;
                 const hot* b = row.data() + (a.trigger ? rows.met_all : rows.met_triggers);
                 if (&rows == &own && a.trigger) ++b;
                 for (const hot* row_end = row.data() + row.size(); b < row_end && b->lo_x <= a.hi_x; ++b)
@@ -213,6 +219,7 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
             rows.all.clear();
             rows.triggers.clear();
             rows.met_all = rows.met_triggers = 0;
+            rows.has_solid = false;
             rows.touches_all = rows.touches_triggers = 0;
         }
         start = end;

@@ -67,7 +67,8 @@ private:
     /// The hot items of one layer in one band, in sweep order, how many a pass has met, and the
     /// layers any of them pairs with.
     struct layer_rows {
-        std::vector<hot> all, triggers;
+        std::vector<hot> all, triggers;  // triggers: only when a solid is among them
+        bool has_solid = false;
         size_t met_all = 0, met_triggers = 0;
         uint32_t touches_all = 0, touches_triggers = 0;
     };
