@@ -32,9 +32,17 @@ bool before(const auto& a, const auto& b) {
 
 }  // namespace
 
-trigger_sweep::hot trigger_sweep::heat(const item& it, uint32_t slot) {
-    const b2AABB& core = it.where.core;
-    const float r = it.where.radius + slack;
+void trigger_sweep::store(uint32_t slot, const item& i) {
+    static_assert(sizeof(shape_record) == 128, "two cache lines");
+    shapes_[slot] = {i.collider, i.id, i.where};
+    filters_[slot] = {i.body, i.layer_bit, i.touches, i.trigger, i.fixed};
+}
+
+trigger_sweep::hot trigger_sweep::heat(uint32_t slot) const {
+    const geometry2d::placed_shape& where = shapes_[slot].where;
+    const filter& it = filters_[slot];
+    const b2AABB& core = where.core;
+    const float r = where.radius + slack;
     hot h{core.lowerBound.x - r,
           core.upperBound.x + r,
           core.lowerBound.y - r,
@@ -61,22 +69,23 @@ trigger_sweep::hot trigger_sweep::heat(const item& it, uint32_t slot) {
 uint32_t trigger_sweep::add(const item& i) {
     uint32_t slot;
     if (free_.empty()) {
-        slot = static_cast<uint32_t>(items_.size());
-        items_.emplace_back();
+        slot = static_cast<uint32_t>(shapes_.size());
+        shapes_.emplace_back();
+        filters_.emplace_back();
         hot_.emplace_back();
         state_.push_back(unused);
     } else {
         slot = free_.back();
         free_.pop_back();
     }
-    items_[slot] = i;
+    store(slot, i);
     state_[slot] = added;
     changed_.push_back(slot);
     return slot;
 }
 
 void trigger_sweep::update(uint32_t slot, const item& i) {
-    items_[slot] = i;
+    store(slot, i);
     if (state_[slot] != settled) return;  // already listed as changed
     state_[slot] = moved;
     changed_.push_back(slot);
@@ -100,7 +109,7 @@ void trigger_sweep::mend_order() {
                 tall_dirty_ |= was_tall;
                 continue;
             }
-            hot_[slot] = heat(items_[slot], slot);
+            hot_[slot] = heat(slot);
             const hot& now = hot_[slot];
             tall_dirty_ |= was_tall || now.hi_band < now.lo_band;
             if (state_[slot] == added || now.lo_band != old.lo_band || now.hi_band != old.hi_band) {
@@ -158,7 +167,7 @@ inline void trigger_sweep::test(const hot& a, const hot& b, std::vector<touching
     if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
     if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) return;
     if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) return;
-    const item &ia = items_[a.item], &ib = items_[b.item];
+    const shape_record &ia = shapes_[a.item], &ib = shapes_[b.item];
     if (geometry2d::shapes_overlap(ia.where, ib.where)) out.push_back({ia.collider, ib.collider, ia.id, ib.id});
 }
 
@@ -177,7 +186,7 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
             const hot& h = hot_[entries_[end].item];
             // Its pairs' tests read its item's first line; asked for now, it arrives while the
             // band's rows are built and walked.
-            prefetch(&items_[h.item]);
+            prefetch(&shapes_[h.item]);
             layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(h.layer_bit))];
             rows.all.push_back(h);
             rows.touches_all |= h.touches;

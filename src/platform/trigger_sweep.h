@@ -53,13 +53,27 @@ private:
         float lo_x;
         uint32_t item;
     };
-    static hot heat(const item& i, uint32_t slot);
+    /// What a pair's test reads of an item (the first line alone for boxes along the axes), kept
+    /// apart from what only heat() reads: a moved collider writes two lines, not three.
+    struct alignas(64) shape_record {
+        collider2d* collider;
+        uint64_t id;
+        geometry2d::placed_shape where;
+    };
+    struct filter {
+        const void* body;
+        uint32_t layer_bit, touches;
+        bool trigger, fixed;
+    };
+    void store(uint32_t slot, const item& i);
+    hot heat(uint32_t slot) const;
     /// Brings the entries up to the items and into (band, lo_x) order.
     void mend_order();
     void test(const hot& a, const hot& b,
               std::vector<touching_pair<collider2d>>& out) const;
 
-    std::vector<item> items_;     // by slot
+    std::vector<shape_record> shapes_;  // by slot
+    std::vector<filter> filters_;       // by slot
     std::vector<hot> hot_;        // by slot
     std::vector<uint8_t> state_;  // by slot: what changed since the last find
     std::vector<uint32_t> free_, changed_;
