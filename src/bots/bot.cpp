@@ -78,8 +78,7 @@ void bot::fixed_update() {
     if (stepcontroller) curstep = stair_step_.get(stepcontroller)->curstep;
     if (playersteammate) teammate_targeting(*this);
     if (playersteammate && is_hero(Player)) stoppingdistance = hero_stopping_distance;
-    if (const combat::hp* aimed = gun_target_health_.get(rot_gun->Player); !aimed || !aimed->is_active_and_enabled())
-        face_followed();
+    if (!fighter_alive(gun_target_health_.get(rot_gun->Player))) face_followed();
     walk();
     if (bottofon->isconnectedtoplayer) {
         col->set_trigger(true);

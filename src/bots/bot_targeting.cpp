@@ -76,10 +76,9 @@ void go_down(bot& b) {
 
 }  // namespace
 
-bool fighter_alive(const object_ref& fighter) {
-    const combat::hp* h = health_of(fighter);
-    return h && h->is_active_and_enabled();
-}
+bool fighter_alive(const object_ref& fighter) { return fighter_alive(health_of(fighter)); }
+
+bool fighter_alive(const combat::hp* health) { return health && health->is_active_and_enabled(); }
 
 bool is_hero(const object_ref& fighter) {
     const combat::hp* h = health_of(fighter);

@@ -8,12 +8,18 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 
+namespace lf::combat {
+class hp;
+}
+
 namespace lf::bots {
 
 class bot;
 
 /// A fighter counts as alive while its health component is enabled and its object active.
 bool fighter_alive(const object_ref& fighter);
+/// The same, given its health (or none).
+bool fighter_alive(const combat::hp* health);
 /// The fighter is the hero (the one health component not driven by the game).
 bool is_hero(const object_ref& fighter);
 
