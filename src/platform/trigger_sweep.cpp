@@ -184,8 +184,8 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
         uint32_t present = 0;
         for (; end < count && entries_[end].band == band; ++end) {
             const hot& h = hot_[entries_[end].item];
-            // Its pairs' tests read its item's first line; asked for now, it arrives while the
-            // band's rows are built and walked.
+            // Its pairs' tests read its shape record's first line; asked for now, it arrives
+            // while the band's rows are built and walked.
             prefetch(&shapes_[h.item]);
             layer_rows& rows = layers_[static_cast<size_t>(std::countr_zero(h.layer_bit))];
             rows.all.push_back(h);

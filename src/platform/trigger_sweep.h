@@ -18,8 +18,8 @@ class collider2d;
 
 class trigger_sweep {
 public:
-    /// A pair's test reads the first cache line only, when both shapes are boxes along the axes.
-    struct alignas(64) item {
+    /// A collider as the sweep is told of it.
+    struct item {
         collider2d* collider = nullptr;
         uint64_t id = 0;  ///< the collider's
         geometry2d::placed_shape where;
