@@ -9,6 +9,7 @@
 
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/pair_keys.h"
 #include "platform/prefetch.h"
 #include "platform/touching_pair.h"
 #include "platform/trigger_partners.h"
@@ -41,11 +42,6 @@ private:
         uint64_t lo, hi;
         bool operator<(const ids& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
         bool operator==(const ids& o) const { return lo == o.lo && hi == o.hi; }
-    };
-    /// A pair found touching in this step and where the finder listed it: what the sort moves
-    /// about, kept small (a large battle sorts some 15,000 in every step).
-    struct found : ids {
-        uint32_t at;
     };
     using listeners = trigger_listeners;
     static constexpr listeners everyone{0, listeners::to_the_end};
@@ -82,14 +78,9 @@ private:
     }
     static void link(const pair& p);
     static void unlink(const C& c, const C* partner);
-    /// Puts `now` in (lo, hi) order: a radix sort over the digits of the ids that differ, a few
-    /// linear passes where a comparison sort of every pair in every step cost more than the sweep.
-    void sort_now(std::vector<found>& now);
-    /// How many passes digits of `bits` need over ids that differ in the bits given.
-    template <int bits>
-    static int radix_passes(uint64_t lo_varies, uint64_t hi_varies);
-    template <int bits>
-    void radix_sort(std::vector<found>& now, uint64_t lo_varies, uint64_t hi_varies);
+    static ids ids_of(const touching_pair<C>& t) { return {std::min(t.id_a, t.id_b), std::max(t.id_a, t.id_b)}; }
+    /// Lists this step's pairs in `now_` in (lo, hi) order, each once; returns their keys' packing.
+    pair_keys order_now(const std::vector<touching_pair<C>>& touching);
     /// Calls `h(other)` on every active, enabled component of `self`'s object (of those `where`
     /// says) while `live` is not dropped (or always, when `live` is null).
     void tell(C& self, C& other, const hook& h, const pair* live, listeners where = everyone);
@@ -100,7 +91,7 @@ private:
     std::vector<pair> pairs_;
     std::vector<pair> next_, exits_;  // reused every step
     std::vector<uint32_t> entered_;   // where the new pairs are in pairs_
-    std::vector<found> now_, sorted_;
+    std::vector<keyed> now_, sorted_;  // this step's pairs: what the sort moves about, kept small
     size_t dropped_ = 0;  // pairs marked dropped since the last update
 };
 
@@ -109,25 +100,27 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     next_.clear();
     entered_.clear();
     exits_.clear();
-    std::vector<found>& now = now_;
-    now.clear();
-    for (uint32_t k = 0; k < touching.size(); ++k) {
-        const touching_pair<C>& t = touching[k];
-        now.push_back({{std::min(t.id_a, t.id_b), std::max(t.id_a, t.id_b)}, k});
-    }
-    sort_now(now);
-    now.erase(std::unique(now.begin(), now.end(),
-                          [](const found& p, const found& q) { return static_cast<const ids&>(p) == q; }),
-              now.end());
-    size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < now.size()) {
+    const pair_keys keys = order_now(touching);
+    const std::vector<keyed>& now = now_;
+    auto ids_at = [&](size_t j) {
+        return keys.fits() ? ids{keys.lo(now[j].key), keys.hi(now[j].key)} : ids_of(touching[now[j].at]);
+    };
+    size_t i = 0;
+    for (size_t j = 0; i < pairs_.size() || j < now.size();) {
         if (i < pairs_.size() && pairs_[i].dropped) {  // its exit was told by drop()
             ++i;
-        } else if (j == now.size() || (i < pairs_.size() && pairs_[i] < now[j])) {
+            continue;
+        }
+        if (j == now.size()) {
             exits_.push_back(pairs_[i++]);
-        } else if (i == pairs_.size() || now[j] < pairs_[i]) {
-            const touching_pair<C>& t = touching[now[j].at];
-            pair p{now[j++]};
+            continue;
+        }
+        const ids touching_now = ids_at(j);
+        if (i < pairs_.size() && pairs_[i] < touching_now) {
+            exits_.push_back(pairs_[i++]);
+        } else if (i == pairs_.size() || touching_now < pairs_[i]) {
+            const touching_pair<C>& t = touching[now[j++].at];
+            pair p{touching_now};
             p.a = t.id_a < t.id_b ? t.a : t.b;
             p.b = t.id_a < t.id_b ? t.b : t.a;
             p.entered = true;
@@ -223,56 +216,30 @@ void trigger_pairs<C>::unlink(const C& c, const C* partner) {
 }
 
 template <class C>
-void trigger_pairs<C>::sort_now(std::vector<found>& now) {
-    if (now.size() < 2) return;
-    uint64_t lo_varies = 0, hi_varies = 0;
-    for (const found& p : now) {
-        lo_varies |= p.lo ^ now.front().lo;
-        hi_varies |= p.hi ^ now.front().hi;
+pair_keys trigger_pairs<C>::order_now(const std::vector<touching_pair<C>>& touching) {
+    uint64_t lo_min = UINT64_MAX, lo_max = 0, hi_min = UINT64_MAX, hi_max = 0;
+    for (const touching_pair<C>& t : touching) {
+        const ids k = ids_of(t);
+        lo_min = std::min(lo_min, k.lo);
+        lo_max = std::max(lo_max, k.lo);
+        hi_min = std::min(hi_min, k.hi);
+        hi_max = std::max(hi_max, k.hi);
     }
-    // Digits of 11 bits take fewer passes over a battle's ids (which span some 10 to 20 bits)
-    // than bytes, each pass with a larger table of counts: worth it for many pairs, not few. A
-    // pass costs about four steps a pair and one an entry of its table.
-    auto cost = [&](int bits, int passes) {
-        return static_cast<size_t>(passes) * (4 * now.size() + (size_t{1} << bits));
-    };
-    if (cost(11, radix_passes<11>(lo_varies, hi_varies)) < cost(8, radix_passes<8>(lo_varies, hi_varies)))
-        radix_sort<11>(now, lo_varies, hi_varies);
-    else
-        radix_sort<8>(now, lo_varies, hi_varies);
-}
-
-template <class C>
-template <int bits>
-int trigger_pairs<C>::radix_passes(uint64_t lo_varies, uint64_t hi_varies) {
-    constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
-    int passes = 0;
-    for (int shift = 0; shift < 64; shift += bits) {
-        if ((lo_varies >> shift) & mask) ++passes;
-        if ((hi_varies >> shift) & mask) ++passes;
+    const pair_keys keys(lo_min, lo_max, hi_min, hi_max);
+    std::vector<keyed>& now = now_;
+    now.clear();
+    for (uint32_t k = 0; k < touching.size(); ++k) {
+        const ids id = ids_of(touching[k]);
+        now.push_back({keys.fits() ? keys.key(id.lo, id.hi) : 0, k});
     }
-    return passes;
-}
-
-template <class C>
-template <int bits>
-void trigger_pairs<C>::radix_sort(std::vector<found>& now, uint64_t lo_varies, uint64_t hi_varies) {
-    // Least significant first: the digits of hi, then those of lo; each pass keeps the order of
-    // the ones before it. A digit in which no id differs is skipped.
-    constexpr int digits = (64 + bits - 1) / bits;
-    constexpr uint64_t mask = (uint64_t{1} << bits) - 1;
-    for (int pass = 0; pass < 2 * digits; ++pass) {
-        const bool of_hi = pass < digits;
-        const int shift = bits * (pass % digits);
-        if ((((of_hi ? hi_varies : lo_varies) >> shift) & mask) == 0) continue;
-        auto digit = [&](const found& p) { return ((of_hi ? p.hi : p.lo) >> shift) & mask; };
-        uint32_t start[mask + 2] = {};
-        for (const found& p : now) ++start[digit(p) + 1];
-        for (size_t d = 0; d <= mask; ++d) start[d + 1] += start[d];
-        sorted_.resize(now.size());
-        for (const found& p : now) sorted_[start[digit(p)]++] = p;
-        now.swap(sorted_);
-    }
+    auto ids_of_found = [&](const keyed& p) { return ids_of(touching[p.at]); };
+    if (keys.fits())
+        sort_by_key(now, sorted_);
+    else  // ids a world reaches only after billions of colliders
+        std::sort(now.begin(), now.end(), [&](const keyed& p, const keyed& q) { return ids_of_found(p) < ids_of_found(q); });
+    auto same = [&](const keyed& p, const keyed& q) { return keys.fits() ? p.key == q.key : ids_of_found(p) == ids_of_found(q); };
+    now.erase(std::unique(now.begin(), now.end(), same), now.end());
+    return keys;
 }
 
 template <class C>
