@@ -469,18 +469,20 @@ void physics2d::attach(collider_entry& c) {
     c.fixed = h->rb == nullptr;
     h->colliders.push_back(&c);
     // A collider on its body's own object moves with the body; the others are watched.
-    if (!h->rb || &o != h->object) {
-        c.watch_slot = watched_.size();
-        watched_.push_back(&c);
-    }
+    const bool watched = !h->rb || &o != h->object;
     build_fixture(c);
+    if (watched) {
+        c.watch_slot = watched_.size();
+        // In place as built: the stamp follow() compares with.
+        watched_.push_back({&c, &o, h->rb ? h->object : nullptr, h->rb ? c.stamp : h->stamp});
+    }
     if (!h->rb) wake_around(std::nullopt, c);
 }
 
 void physics2d::unwatch(collider_entry& c) {
     if (c.watch_slot == collider_entry::unwatched) return;
     watched_[c.watch_slot] = watched_.back();
-    watched_[c.watch_slot]->watch_slot = c.watch_slot;
+    watched_[c.watch_slot].entry->watch_slot = c.watch_slot;
     watched_.pop_back();
     c.watch_slot = collider_entry::unwatched;
 }
@@ -674,16 +676,17 @@ void physics2d::sync_transforms() {
     // Only the watched colliders can have moved on their own. One rehomed leaves the list, and
     // the one put in its place is looked at next.
     for (size_t i = 0; i < watched_.size();) {
-        // follow() reads the entry's later lines, its object and its host.
-        if (i + 2 * prefetch_ahead < watched_.size())
-            prefetch(reinterpret_cast<const char*>(watched_[i + 2 * prefetch_ahead]) + 64, 2);
-        if (i + prefetch_ahead < watched_.size()) {
-            prefetch(watched_[i + prefetch_ahead]->object);
-            prefetch(watched_[i + prefetch_ahead]->host);
+        if (i + prefetch_ahead < watched_.size()) prefetch(watched_[i + prefetch_ahead].object);
+        watch& w = watched_[i];
+        const uint64_t s = chain_stamp(w.object, w.stop);
+        if (s == w.in_place_at) {
+            ++i;
+            continue;
         }
-        collider_entry* c = watched_[i];
+        collider_entry* c = w.entry;
         follow(*c);
-        if (i < watched_.size() && watched_[i] == c) ++i;
+        // Still here, it now matches its chain; rehomed, its record left the list.
+        if (i < watched_.size() && watched_[i].entry == c) watched_[i++].in_place_at = s;
     }
     for (body_entry* h : refitted_) {
         h->refitted = false;

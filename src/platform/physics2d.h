@@ -140,9 +140,19 @@ private:
     std::vector<body_entry*> pending_bodies_;
     std::vector<collider_entry*> pending_colliders_;
     std::vector<body_entry*> refitted_;
+    /// A watched collider and what tells whether it moved since it was last found in place:
+    /// the stamp of the chain from its object up to its body's object (up to the root when its
+    /// body is its own, static one). A sync reads these side by side and looks at the collider
+    /// itself only when its chain has changed.
+    struct watch {
+        collider_entry* entry;
+        const game_object* object;
+        const game_object* stop;
+        uint64_t in_place_at;
+    };
     /// Attached colliders that can move apart from their body: static ones, and those below
     /// their body's object. The others need no look in a sync.
-    std::vector<collider_entry*> watched_;
+    std::vector<watch> watched_;
     /// Bodies whose object has a parent, as of the last sync: all that a write-back of the
     /// others can move.
     std::vector<body_entry*> bodies_below_parents_;
