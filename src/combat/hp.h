@@ -24,16 +24,19 @@ namespace lf::combat {
 class hp final : public component {
     LF_COMPONENT(hp)
 public:
+    // What every frame and the other fighters' searches read comes first, side by side.
     float maxhp = 0;
     float currhp = 0;
+    bool AI = false;
+    bool playerteammate = false;
+    /// Facing: 0 or 180 on the hero, 1 or -1 on a bot.
+    float y = 0;
+    ref<slider> hpslider;
+    ref<text_label> hptext;
     std::vector<object_ref> todestr;
     object_ref charact;
     sprite_ref death;
-    ref<slider> hpslider;
     bool one = false;
-    /// Facing: 0 or 180 on the hero, 1 or -1 on a bot.
-    float y = 0;
-    bool AI = false;
     int med_count = 1;
     object_ref med_button;
     bool ones = false;
@@ -49,9 +52,7 @@ public:
     ref<text_label> exp_earned;
     object_ref pause;
     std::string botname;
-    bool playerteammate = false;
     bool inprefab = false;
-    ref<text_label> hptext;
     bool hasarmor = false;
     ref<combat::armorhp> armorhp;
 

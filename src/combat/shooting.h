@@ -23,26 +23,31 @@ class hp;
 class shooting final : public component {
     LF_COMPONENT(shooting)
 public:
+    // What a bot gun reads in every frame and every stay of its sight comes first, beside what
+    // the frame loop and the reports read of every component: a large battle reads fewer lines.
+    bool AI = false;
+    /// A bot gun has a target in its sight trigger.
+    bool targetdetected = false;
+    /// A volley is in progress, its closing pause included.
+    bool ishot = false;
+    bool playerteammate = false;
+    /// The scope button (a sticky button); unset on bot guns.
+    object_ref aimbtn;
+    /// A bot gun's current target.
+    object_ref Player;
+    /// The owner's body (carrying its hp): never a target, and the creator of each bullet.
+    object_ref character;
     /// The projectile spawned at each muzzle point (a bullet, or a grenade for the launcher).
     template_ref bullet;
     /// Pause after a volley before the gun may fire again.
     float delay = 0;
-    /// A volley is in progress, its closing pause included.
-    bool ishot = false;
     /// The object carrying the aim stick.
     object_ref shootbtn;
-    /// The scope button (a sticky button); unset on bot guns.
-    object_ref aimbtn;
     /// Damage of each bullet; raised once at creation by the upgrade level.
     int damage = 0;
     /// Muzzle points, fired in order, one projectile each.
     std::vector<object_ref> shootplace;
     ref<animation_player> anim;
-    /// The owner's body (carrying its hp): never a target, and the creator of each bullet.
-    object_ref character;
-    /// A bot gun's current target.
-    object_ref Player;
-    bool AI = false;
     /// Life time given to each bullet.
     float bullettime = 0;
     /// Half-width in degrees of each bullet's random spread.
@@ -56,8 +61,6 @@ public:
     float bullet_count = 0;
     /// Full load; follows bullet_count upward.
     float maxbullets = 0;
-    /// A bot gun has a target in its sight trigger.
-    bool targetdetected = false;
     /// Clip played on anim after each volley.
     std::string animname;
     /// The main camera, whose view size the scope changes.
@@ -81,7 +84,6 @@ public:
     ref<sound_source> audio;
     /// The shot sound restarts on every bullet.
     bool isdeagle = false;
-    bool playerteammate = false;
     /// A grenade-launcher volley is in progress.
     bool throwen = false;
     /// Impulse given to grenade-launcher projectiles.
