@@ -17,6 +17,14 @@ class text_label;
 
 class animation_player final : public component {
     LF_COMPONENT(animation_player)
+private:
+    // What every frame's update reads comes first, beside the component's own flags that the
+    // frame loop reads: a large battle, with two players on each bot, reads fewer lines.
+    bool playing_ = false;
+    uint64_t started_frame_ = 0;
+    double time_ = 0;
+    std::shared_ptr<const animation_clip> clip_;
+
 public:
     /// The clips it can play; the first is the default clip.
     std::vector<clip_ref> clips;
@@ -55,11 +63,7 @@ private:
     void apply(float t);
     void warn_once(const std::string& message);
 
-    std::shared_ptr<const animation_clip> clip_;
     std::vector<bound_track> bound_;
-    double time_ = 0;
-    bool playing_ = false;
-    uint64_t started_frame_ = 0;
     std::vector<std::string> warned_;
 };
 
