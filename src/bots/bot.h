@@ -25,6 +25,8 @@ namespace lf::bots {
 class bot final : public component {
     LF_COMPONENT(bot)
 public:
+    // What every physics step reads comes first, beside the component's own flags, then the
+    // state kept for the step; what only the route decisions read lies after them.
     /// The visible model, turned to face left or right.
     object_ref charactermodel;
     /// The bot's own animation player; its default clip is the walk.
@@ -34,29 +36,14 @@ public:
     ref<rigidbody2d> rb;
     /// The fighter followed and faced; the hero until the targeting picks another.
     object_ref Player;
-    /// The hero's storey and the bot's own.
-    int level = 0;
-    int mylevel = 0;
-    /// The stairs of the last stair search, and the one chosen.
-    std::vector<object_ref> steps;
-    object_ref mystep;
-    /// The world's count of stair changes when `steps` was listed.
-    uint64_t steps_listed_at = UINT64_MAX;
     /// The position at the end of the previous physics step.
     vec3 lastpos;
     /// The stair the stair sensor touches now.
     object_ref curstep;
-    /// The child carrying the ground sensor.
-    object_ref trigger;
-    /// Place along the storey of the bot's platform and of the hero's.
-    int myindex = 0;
-    int playerindex = 0;
     /// On the hero's storey but a neighbouring platform: looking for a stair, not walking.
     bool b = false;
     /// The child carrying the stair sensor.
     object_ref stepcontroller;
-    /// The ground sensor on `trigger`; fetched for smart bots and teammates only.
-    ref<lf::trigger> triggercomp;
     /// The hero's controller.
     ref<hero> playerscript;
     /// The walking sound, if any.
@@ -66,8 +53,6 @@ public:
     /// The bot's own solid body collider.
     ref<box_collider2d> col;
     bool playersteammate = false;
-    /// Stopping distance when chasing a live fighter: where the gun reaches.
-    float firedistance = 0;
     /// The gun's aiming; its `Player` is the gun's current target.
     ref<combat::gunrot> rot_gun;
     /// The point to walk to; (nearly) zero means none.
@@ -78,8 +63,6 @@ public:
     float stoppingdistance = 0;
     /// The body's gravity scale on creation, restored while the pass-through sensor is free.
     float gravscale = 0;
-    /// An enemy that follows the hero from storey to storey by stairs.
-    bool issmart = false;
 
     void describe(field_visitor& v) override;
     void awake() override;
@@ -113,6 +96,29 @@ private:
     component_of<combat::hp> gun_target_health_;
     /// A stair climb is under way (until the stair is lost or the controller stops).
     bool climbing = false;
+
+public:
+    /// The hero's storey and the bot's own.
+    int level = 0;
+    int mylevel = 0;
+    /// The stairs of the last stair search, and the one chosen.
+    std::vector<object_ref> steps;
+    object_ref mystep;
+    /// The world's count of stair changes when `steps` was listed.
+    uint64_t steps_listed_at = UINT64_MAX;
+    /// The child carrying the ground sensor.
+    object_ref trigger;
+    /// Place along the storey of the bot's platform and of the hero's.
+    int myindex = 0;
+    int playerindex = 0;
+    /// The ground sensor on `trigger`; fetched for smart bots and teammates only.
+    ref<lf::trigger> triggercomp;
+    /// Stopping distance when chasing a live fighter: where the gun reaches.
+    float firedistance = 0;
+    /// An enemy that follows the hero from storey to storey by stairs.
+    bool issmart = false;
+
+private:
     /// The speed of the chain under way, and its number: an older chain ends at its next push.
     float climb_speed = 0;
     uint32_t climb_chain = 0;
