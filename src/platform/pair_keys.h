@@ -1,7 +1,7 @@
 #pragma once
 // Pairs of ids packed into one 64-bit key that sorts as the pair does, (lo, hi) by lo then hi:
 // the ids of one step's pairs span a few thousand each, so both fit in one word, and sorting a
-// word and an index moves a third of what sorting two words and an index does.
+// word and an index moves a third less than sorting two words and an index.
 #include <bit>
 #include <cstdint>
 #include <vector>
