@@ -6,7 +6,7 @@ namespace lf::geometry2d {
 namespace {
 
 /// The largest gap between two four-sided cores along one of `a`'s side normals (negative when
-/// they overlap along every one of them).
+/// they overlap along every one of them); `a` is not along the axes.
 float separation_along(const placed_shape& a, const placed_shape& b) {
     // The four sides at once: lane i holds a's side i, its normal and the corner it starts at.
     using float4 = float __attribute__((vector_size(16)));
@@ -14,9 +14,11 @@ float separation_along(const placed_shape& a, const placed_shape& b) {
     const float4 ny = {a.normals[0].y, a.normals[1].y, a.normals[2].y, a.normals[3].y};
     const float4 fx = {a.corners[0].x, a.corners[1].x, a.corners[2].x, a.corners[3].x};
     const float4 fy = {a.corners[0].y, a.corners[1].y, a.corners[2].y, a.corners[3].y};
-    float4 nearest = nx * (b.corners[0].x - fx) + ny * (b.corners[0].y - fy);
+    b2Vec2 c = b.corner(0);
+    float4 nearest = nx * (c.x - fx) + ny * (c.y - fy);
     for (int j = 1; j < 4; ++j) {
-        const float4 along = nx * (b.corners[j].x - fx) + ny * (b.corners[j].y - fy);
+        c = b.corner(j);
+        const float4 along = nx * (c.x - fx) + ny * (c.y - fy);
         nearest = nearest < along ? nearest : along;
     }
     return std::max(std::max(nearest[0], nearest[1]), std::max(nearest[2], nearest[3]));

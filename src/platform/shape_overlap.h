@@ -20,7 +20,18 @@ struct placed_shape {
     bool four_sided = false;
     const b2Shape* shape = nullptr;
     const b2Transform* xf = nullptr;  ///< must stay put while the placement is used
+    /// Read only when four-sided and not along the axes: a box along the axes has the unit axes
+    /// for normals and its corners follow from its bounds, so a copy may leave these out.
     b2Vec2 corners[4], normals[4];
+
+    /// Whether a copy needs the corners and normals.
+    bool needs_sides() const { return four_sided && !along_axes; }
+    /// Corner `i` in the order b2PolygonShape::SetAsBox gives it.
+    b2Vec2 corner(int i) const {
+        if (!along_axes) return corners[i];
+        return {i == 1 || i == 2 ? core.upperBound.x : core.lowerBound.x,
+                i >= 2 ? core.upperBound.y : core.lowerBound.y};
+    }
 };
 
 placed_shape place(const b2Shape& shape, const b2Transform& xf);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/prefetch.h"
 
@@ -34,7 +35,21 @@ bool before(const auto& a, const auto& b) {
 
 void trigger_sweep::store(uint32_t slot, const item& i) {
     static_assert(sizeof(shape_record) == 128, "two cache lines");
-    shapes_[slot] = {i.collider, i.id, i.where};
+    static_assert(offsetof(shape_record, where.corners[1]) == 64, "the sides in the second line");
+    shape_record& r = shapes_[slot];
+    r.collider = i.collider;
+    r.id = i.id;
+    // Most shapes are boxes along the axes: their record's second line is not written at all.
+    if (i.where.needs_sides()) {
+        r.where = i.where;
+    } else {
+        r.where.core = i.where.core;
+        r.where.radius = i.where.radius;
+        r.where.along_axes = i.where.along_axes;
+        r.where.four_sided = i.where.four_sided;
+        r.where.shape = i.where.shape;
+        r.where.xf = i.where.xf;
+    }
     filters_[slot] = {i.body, i.layer_bit, i.touches, i.trigger, i.fixed};
 }
 

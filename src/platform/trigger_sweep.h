@@ -53,8 +53,9 @@ private:
         float lo_x;
         uint32_t item;
     };
-    /// What a pair's test reads of an item (the first line alone for boxes along the axes), kept
-    /// apart from what only heat() reads: a moved collider writes two lines, not three.
+    /// What a pair's test reads of an item (the first line alone for boxes along the axes, whose
+    /// second is then left unwritten), kept apart from what only heat() reads: a moved collider
+    /// writes two lines at most, not three.
     struct alignas(64) shape_record {
         collider2d* collider;
         uint64_t id;
