@@ -89,7 +89,13 @@ private:
     // Sorted by (lo, hi). Reports only mark pairs dropped, so the pairs stay where they are
     // while the reports of a step go out.
     std::vector<pair> pairs_;
-    std::vector<pair> next_, exits_;  // reused every step
+    std::vector<pair> exits_;  // reused every step
+    /// A new pair and how many kept pairs come before it.
+    struct fresh_pair {
+        pair p;
+        size_t at;
+    };
+    std::vector<fresh_pair> fresh_;
     std::vector<uint32_t> entered_;   // where the new pairs are in pairs_
     std::vector<keyed> now_, sorted_;  // this step's pairs: what the sort moves about, kept small
     size_t dropped_ = 0;  // pairs marked dropped since the last update
@@ -97,7 +103,6 @@ private:
 
 template <class C>
 void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
-    next_.clear();
     entered_.clear();
     exits_.clear();
     const pair_keys keys = order_now(touching);
@@ -105,35 +110,48 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
     auto ids_at = [&](size_t j) {
         return keys.fits() ? ids{keys.lo(now[j].key), keys.hi(now[j].key)} : ids_of(touching[now[j].at]);
     };
-    size_t i = 0;
-    for (size_t j = 0; i < pairs_.size() || j < now.size();) {
-        if (i < pairs_.size() && pairs_[i].dropped) {  // its exit was told by drop()
-            ++i;
+    // The last step's pairs are merged with this step's in place, so that a step touches one
+    // list of pairs, not two: the ended ones are closed up going forward, then the new ones are
+    // let in going back, each stretch between them moved at once.
+    fresh_.clear();
+    size_t w = 0;
+    for (size_t r = 0, j = 0; r < pairs_.size() || j < now.size();) {
+        if (r < pairs_.size() && pairs_[r].dropped) {  // its exit was told by drop()
+            ++r;
             continue;
         }
         if (j == now.size()) {
-            exits_.push_back(pairs_[i++]);
+            exits_.push_back(pairs_[r++]);
             continue;
         }
         const ids touching_now = ids_at(j);
-        if (i < pairs_.size() && pairs_[i] < touching_now) {
-            exits_.push_back(pairs_[i++]);
-        } else if (i == pairs_.size() || touching_now < pairs_[i]) {
+        if (r < pairs_.size() && pairs_[r] < touching_now) {
+            exits_.push_back(pairs_[r++]);
+        } else if (r == pairs_.size() || touching_now < pairs_[r]) {
             const touching_pair<C>& t = touching[now[j++].at];
             pair p{touching_now};
             p.a = t.id_a < t.id_b ? t.a : t.b;
             p.b = t.id_a < t.id_b ? t.b : t.a;
             p.entered = true;
             read_hooks(p);
-            entered_.push_back(static_cast<uint32_t>(next_.size()));
-            next_.push_back(p);
+            fresh_.push_back({p, w});
         } else {
-            next_.push_back(pairs_[i++]);
-            next_.back().entered = false;
+            if (w != r) pairs_[w] = pairs_[r];
+            pairs_[w++].entered = false;
+            ++r;
             ++j;
         }
     }
-    pairs_.swap(next_);
+    pairs_.resize(w + fresh_.size());
+    for (size_t k = fresh_.size(); k-- > 0;) {
+        // The kept pairs from this new one's place to the next new one's move up by k + 1.
+        const size_t from = fresh_[k].at, to = k + 1 < fresh_.size() ? fresh_[k + 1].at : w;
+        std::move_backward(pairs_.begin() + static_cast<std::ptrdiff_t>(from),
+                           pairs_.begin() + static_cast<std::ptrdiff_t>(to),
+                           pairs_.begin() + static_cast<std::ptrdiff_t>(to + k + 1));
+        pairs_[from + k] = fresh_[k].p;
+    }
+    for (size_t k = 0; k < fresh_.size(); ++k) entered_.push_back(static_cast<uint32_t>(fresh_[k].at + k));
     dropped_ = 0;
     for (uint32_t k : entered_) link(pairs_[k]);
     for (const pair& x : exits_) {

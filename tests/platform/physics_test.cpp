@@ -591,5 +591,45 @@ TEST(trigger_report_order, enters_stays_and_exits_follow_the_order_of_enabling) 
     EXPECT_TRUE(std::is_sorted(left.begin(), left.end()));
 }
 
+
+// Pairs starting, going on and ending side by side in one step, new ones ahead of old ones and
+// behind them: each pair is told once a step, as enter, stay or exit, in the order of enabling.
+TEST(trigger_report_order, pairs_starting_and_ending_side_by_side_keep_their_order) {
+    physics_scene s;
+    std::mt19937 random(11);
+    s.box("zone", {0, 0}, body_kind::none, true, {100, 4});
+    constexpr int count = 300;
+    std::vector<game_object*> boxes;
+    for (int i = 0; i < count; ++i)
+        boxes.push_back(&s.box(std::to_string(i), {static_cast<float>(i % 90) - 45, 10}, body_kind::kinematic, false, {0.2f, 0.2f}));
+    std::vector<bool> inside(count, false);
+    auto numbers_of = [&](const std::string& what) {
+        std::vector<int> out;
+        for (const report& r : s.reports)
+            if (r.self == "zone" && r.what == what && r.step == s.step) out.push_back(std::stoi(r.other));
+        return out;
+    };
+    // Runs of boxes moving in, staying and moving out, so that the step's changes come in clumps.
+    std::uniform_int_distribution<int> run_length(1, 12), change(0, 2);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<int> entering, staying, leaving;
+        for (int i = 0; i < count;) {
+            const int kind = change(random);
+            for (int end = std::min(count, i + run_length(random)); i < end; ++i) {
+                const bool in = kind == 0 ? !inside[static_cast<size_t>(i)] : inside[static_cast<size_t>(i)];
+                if (inside[static_cast<size_t>(i)]) (in ? staying : leaving).push_back(i);
+                else if (in) entering.push_back(i);
+                inside[static_cast<size_t>(i)] = in;
+                boxes[static_cast<size_t>(i)]->set_position({static_cast<float>(i % 90) - 45, in ? 0.0f : 10.0f});
+            }
+        }
+        s.run();
+        EXPECT_EQ(numbers_of("enter"), entering);
+        EXPECT_EQ(numbers_of("stay"), staying);
+        EXPECT_EQ(numbers_of("exit"), leaving);
+    }
+}
+
 }  // namespace
 }  // namespace lf
