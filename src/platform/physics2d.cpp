@@ -65,6 +65,7 @@ struct physics2d::collider_entry : pooled {
                    trigger == o.trigger && fixed == o.fixed;
         }
     } swept;
+    geometry2d::body_box outline;      // of the swept shape, fitted as swept says
     game_object* object = nullptr;     // the collider's (a component keeps its object)
     body_entry* host = nullptr;        // null while waiting to be attached
     uint64_t stamp = 0;                // chain_stamp from the object up to the host's object
@@ -787,9 +788,13 @@ void physics2d::hear(collider_entry& c) {
                                     c.trigger_shape != nullptr,
                                     c.fixed};
     if (c.sweep_slot != collider_entry::unswept && now == c.swept) return;
+    // Most colliders are boxes along their body's axes that only moved: placed from their
+    // outline, their shape is not read.
+    if (c.sweep_slot == collider_entry::unswept || shape != c.swept.shape || now.shape_version != c.swept.shape_version)
+        c.outline = body_box_of(*shape);
     c.swept = now;
-    const trigger_sweep::item item{c.collider, c.id, place(*shape, body->GetTransform()), body,
-                                   now.layer_bit, now.touches, now.trigger, now.fixed};
+    const b2Transform& xf = body->GetTransform();
+    const trigger_sweep::item item{c.collider, c.id, place(c.outline, *shape, xf), body, now.layer_bit, now.touches, now.trigger, now.fixed};
     if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(item);
     else sweep_.update(c.sweep_slot, item);
 }

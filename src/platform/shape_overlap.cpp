@@ -24,7 +24,28 @@ float separation_along(const placed_shape& a, const placed_shape& b) {
     return std::max(std::max(nearest[0], nearest[1]), std::max(nearest[2], nearest[3]));
 }
 
+/// The side normals of an unturned box as b2PolygonShape::SetAsBox makes them.
+bool box_normals(const b2PolygonShape& p) {
+    static constexpr float normals[8] = {0, -1, 1, 0, 0, 1, -1, 0};
+    if (p.m_count != 4) return false;
+    for (int i = 0; i < 4; ++i)
+        if (p.m_normals[i].x != normals[2 * i] || p.m_normals[i].y != normals[2 * i + 1]) return false;
+    return true;
+}
+
 }  // namespace
+
+body_box body_box_of(const b2Shape& shape) {
+    body_box out;
+    if (shape.GetType() != b2Shape::e_polygon) return out;
+    const auto& p = static_cast<const b2PolygonShape&>(shape);
+    if (!box_normals(p)) return out;
+    const b2Vec2* v = p.m_vertices;
+    out.bounds = {b2Min(b2Min(v[0], v[1]), b2Min(v[2], v[3])), b2Max(b2Max(v[0], v[1]), b2Max(v[2], v[3]))};
+    out.radius = p.m_radius;
+    out.along_axes = true;
+    return out;
+}
 
 placed_shape place(const b2Shape& shape, const b2Transform& xf) {
     placed_shape out;
@@ -42,13 +63,9 @@ placed_shape place(const b2Shape& shape, const b2Transform& xf) {
     out.four_sided = p.m_count == 4;
     // Unturned (nearly every shape placed), a vertex moves by the body's position alone: the
     // same bits b2Mul gives, without its products.
-    const bool unturned = xf.q.s == 0 && xf.q.c == 1;
-    out.along_axes = out.four_sided && unturned;
-    // The side normals of an unturned box as b2PolygonShape::SetAsBox makes them.
-    static constexpr float box_normals[8] = {0, -1, 1, 0, 0, 1, -1, 0};
-    for (int i = 0; i < 4 && out.along_axes; ++i)
-        out.along_axes = p.m_normals[i].x == box_normals[2 * i] && p.m_normals[i].y == box_normals[2 * i + 1];
-    if (unturned && out.four_sided) {
+    const bool still = unturned(xf);
+    out.along_axes = still && box_normals(p);
+    if (still && out.four_sided) {
         for (int i = 0; i < 4; ++i) {
             out.corners[i] = p.m_vertices[i] + xf.p;
             out.normals[i] = p.m_normals[i];

@@ -34,7 +34,32 @@ struct placed_shape {
     }
 };
 
+/// Whether a transform turns nothing: its vertices move by its position alone.
+inline bool unturned(const b2Transform& xf) { return xf.q.s == 0 && xf.q.c == 1; }
+
 placed_shape place(const b2Shape& shape, const b2Transform& xf);
+
+/// What placing a shape on an unturned body needs when it is a box along the body's axes, kept
+/// beside the collider so that a placement need not read the shape.
+struct body_box {
+    b2AABB bounds{};  ///< of its vertices, in the body's frame
+    float radius = 0;
+    bool along_axes = false;  ///< when false, only place() can place the shape
+};
+body_box body_box_of(const b2Shape& shape);
+/// As place(shape, xf), but from `box`, the shape's body box, where that is enough (a box along
+/// the axes of an unturned body); the corners and normals are then left out, as they follow
+/// from the bounds.
+inline placed_shape place(const body_box& box, const b2Shape& shape, const b2Transform& xf) {
+    if (!box.along_axes || !unturned(xf)) return place(shape, xf);
+    placed_shape out;
+    out.core = {box.bounds.lowerBound + xf.p, box.bounds.upperBound + xf.p};
+    out.radius = box.radius;
+    out.along_axes = out.four_sided = true;
+    out.shape = &shape;
+    out.xf = &xf;
+    return out;
+}
 /// The rest of shapes_overlap, for shapes whose bounds are within reach and not both along the
 /// axes; `bounds_apart` is the larger of the bounds' gaps (negative where they overlap).
 bool sides_overlap(const placed_shape& a, const placed_shape& b, float reach, float bounds_apart);

@@ -1,5 +1,6 @@
 // The quick overlap test of trigger reports against Box2D's own: boxes along the axes, tilted
-// boxes, turned bodies and circles, placed around the distance where they start to touch.
+// boxes, turned bodies and circles, placed around the distance where they start to touch, as
+// placed from the shapes and from their body boxes.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ struct shape_kind {
     float tilt;        ///< the box's own angle in its body, radians
     float body_angle;  ///< radians
     bool circle;
+    b2Vec2 offset{0, 0};  ///< the box's centre in its body
 };
 
 class shape_overlap : public ::testing::Test {
@@ -32,7 +34,7 @@ protected:
         b2Body* body = world.CreateBody(&d);
         b2PolygonShape box;
         b2CircleShape round;
-        box.SetAsBox(half.x, half.y, {0, 0}, k.tilt);
+        box.SetAsBox(half.x, half.y, k.offset, k.tilt);
         round.m_radius = half.x;
         b2FixtureDef f;
         f.shape = k.circle ? static_cast<const b2Shape*>(&round) : &box;
@@ -43,6 +45,14 @@ protected:
     static bool quick_says(const b2Fixture& a, const b2Fixture& b) {
         return shapes_overlap(geometry2d::place(*a.GetShape(), a.GetBody()->GetTransform()),
                               geometry2d::place(*b.GetShape(), b.GetBody()->GetTransform()));
+    }
+
+    /// The same, with each shape placed from its body box where it can be.
+    static bool boxed_says(const b2Fixture& a, const b2Fixture& b) {
+        auto placed = [](const b2Fixture& f) {
+            return geometry2d::place(geometry2d::body_box_of(*f.GetShape()), *f.GetShape(), f.GetBody()->GetTransform());
+        };
+        return shapes_overlap(placed(a), placed(b));
     }
 
     static bool box2d_says(const b2Fixture& a, const b2Fixture& b) {
@@ -68,6 +78,7 @@ protected:
 TEST_F(shape_overlap, agrees_with_box2d_on_every_kind_of_pair_near_and_far) {
     const shape_kind kinds[] = {
         {"box along the axes", 0, 0, false},
+        {"box along the axes off its body's centre", 0, 0, false, {0.7f, -0.4f}},
         {"tilted box", 0.4f, 0, false},
         {"box on a turned body", 0, 0.7f, false},
         {"box turned half round", 0, b2_pi, false},
@@ -87,6 +98,7 @@ TEST_F(shape_overlap, agrees_with_box2d_on_every_kind_of_pair_near_and_far) {
                 const bool expected = box2d_says(a, b);
                 const b2Vec2 at = b.GetBody()->GetPosition();
                 EXPECT_EQ(quick_says(a, b), expected) << "at " << at.x << ", " << at.y;
+                EXPECT_EQ(boxed_says(a, b), expected) << "placed from body boxes, at " << at.x << ", " << at.y;
                 (expected ? touching : apart)++;
                 world.DestroyBody(a.GetBody());
                 world.DestroyBody(b.GetBody());
