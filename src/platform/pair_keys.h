@@ -8,10 +8,10 @@
 
 namespace lf {
 
-/// A key and where its pair came from.
+/// A key and where its finder keeps the pair: an index, or the places of its two sides.
 struct keyed {
     uint64_t key;
-    uint32_t at;
+    uint32_t at, with = 0;
 };
 
 class pair_keys {

@@ -825,7 +825,7 @@ void physics2d::physics_step(float dt) {
     }
     write_back(dt);
     find_touching();
-    pairs_.update(touching_);
+    pairs_.update(sweep_.keys(), touching_, [this](const keyed& k) { return sweep_.sides(k); });
 }
 
 // Queries -----------------------------------------------------------------------------------

@@ -162,7 +162,7 @@ private:
     /// from the bodies below parents; none once anything else has moved since.
     static constexpr uint64_t unsettled = UINT64_MAX;
     uint64_t settled_moves_ = unsettled;
-    std::vector<touching_pair<collider2d>> touching_;
+    std::vector<keyed> touching_;  // this step's, as the sweep lists them
     trigger_sweep sweep_;
     trigger_pairs<collider2d> pairs_;
     uint64_t next_id_ = 1;

@@ -30,6 +30,11 @@ public:
     /// Takes the pairs touching after a step (each once, any order) and reports, in pair order:
     /// enters of new pairs, stays of continuing ones, then exits of ended ones.
     void update(const std::vector<touching_pair<C>>& touching);
+    /// The same for pairs as their finder lists them: the key of each pair's ids as `keys` packs
+    /// them (any key when they do not fit), and `sides(k)` giving the pair `k` stands for, read
+    /// for new pairs only (and for every pair when the ids do not fit). `found` is reordered.
+    template <class Sides>
+    void update(const pair_keys& keys, std::vector<keyed>& found, const Sides& sides);
     /// Ends every pair of `c` at once; both sides that were told of the enter are told of the exit.
     void drop(const C& c);
     /// A component that listens to stays joined `c`'s object.
@@ -79,8 +84,9 @@ private:
     static void link(const pair& p);
     static void unlink(const C& c, const C* partner);
     static ids ids_of(const touching_pair<C>& t) { return {std::min(t.id_a, t.id_b), std::max(t.id_a, t.id_b)}; }
-    /// Lists this step's pairs in `now_` in (lo, hi) order, each once; returns their keys' packing.
-    pair_keys order_now(const std::vector<touching_pair<C>>& touching);
+    /// Puts `found` in (lo, hi) order, each pair once.
+    template <class Sides>
+    void order(const pair_keys& keys, std::vector<keyed>& found, const Sides& sides);
     /// Calls `h(other)` on every active, enabled component of `self`'s object (of those `where`
     /// says) while `live` is not dropped (or always, when `live` is null).
     void tell(C& self, C& other, const hook& h, const pair* live, listeners where = everyone);
@@ -103,12 +109,32 @@ private:
 
 template <class C>
 void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
+    uint64_t lo_min = UINT64_MAX, lo_max = 0, hi_min = UINT64_MAX, hi_max = 0;
+    for (const touching_pair<C>& t : touching) {
+        const ids k = ids_of(t);
+        lo_min = std::min(lo_min, k.lo);
+        lo_max = std::max(lo_max, k.lo);
+        hi_min = std::min(hi_min, k.hi);
+        hi_max = std::max(hi_max, k.hi);
+    }
+    const pair_keys keys(lo_min, lo_max, hi_min, hi_max);
+    now_.clear();
+    for (uint32_t k = 0; k < touching.size(); ++k) {
+        const ids id = ids_of(touching[k]);
+        now_.push_back({keys.fits() ? keys.key(id.lo, id.hi) : 0, k});
+    }
+    update(keys, now_, [&](const keyed& k) -> const touching_pair<C>& { return touching[k.at]; });
+}
+
+template <class C>
+template <class Sides>
+void trigger_pairs<C>::update(const pair_keys& keys, std::vector<keyed>& found, const Sides& sides) {
     entered_.clear();
     exits_.clear();
-    const pair_keys keys = order_now(touching);
-    const std::vector<keyed>& now = now_;
+    order(keys, found, sides);
+    const std::vector<keyed>& now = found;
     auto ids_at = [&](size_t j) {
-        return keys.fits() ? ids{keys.lo(now[j].key), keys.hi(now[j].key)} : ids_of(touching[now[j].at]);
+        return keys.fits() ? ids{keys.lo(now[j].key), keys.hi(now[j].key)} : ids_of(sides(now[j]));
     };
     // The last step's pairs are merged with this step's in place, so that a step touches one
     // list of pairs, not two: the ended ones are closed up going forward, then the new ones are
@@ -128,7 +154,7 @@ void trigger_pairs<C>::update(const std::vector<touching_pair<C>>& touching) {
         if (r < pairs_.size() && pairs_[r] < touching_now) {
             exits_.push_back(pairs_[r++]);
         } else if (r == pairs_.size() || touching_now < pairs_[r]) {
-            const touching_pair<C>& t = touching[now[j++].at];
+            const touching_pair<C> t = sides(now[j++]);
             pair p{touching_now};
             p.a = t.id_a < t.id_b ? t.a : t.b;
             p.b = t.id_a < t.id_b ? t.b : t.a;
@@ -234,30 +260,15 @@ void trigger_pairs<C>::unlink(const C& c, const C* partner) {
 }
 
 template <class C>
-pair_keys trigger_pairs<C>::order_now(const std::vector<touching_pair<C>>& touching) {
-    uint64_t lo_min = UINT64_MAX, lo_max = 0, hi_min = UINT64_MAX, hi_max = 0;
-    for (const touching_pair<C>& t : touching) {
-        const ids k = ids_of(t);
-        lo_min = std::min(lo_min, k.lo);
-        lo_max = std::max(lo_max, k.lo);
-        hi_min = std::min(hi_min, k.hi);
-        hi_max = std::max(hi_max, k.hi);
-    }
-    const pair_keys keys(lo_min, lo_max, hi_min, hi_max);
-    std::vector<keyed>& now = now_;
-    now.clear();
-    for (uint32_t k = 0; k < touching.size(); ++k) {
-        const ids id = ids_of(touching[k]);
-        now.push_back({keys.fits() ? keys.key(id.lo, id.hi) : 0, k});
-    }
-    auto ids_of_found = [&](const keyed& p) { return ids_of(touching[p.at]); };
+template <class Sides>
+void trigger_pairs<C>::order(const pair_keys& keys, std::vector<keyed>& found, const Sides& sides) {
+    auto ids_of_found = [&](const keyed& p) { return ids_of(sides(p)); };
     if (keys.fits())
-        sort_by_key(now, sorted_);
+        sort_by_key(found, sorted_);
     else  // ids a world reaches only after billions of colliders
-        std::sort(now.begin(), now.end(), [&](const keyed& p, const keyed& q) { return ids_of_found(p) < ids_of_found(q); });
+        std::sort(found.begin(), found.end(), [&](const keyed& p, const keyed& q) { return ids_of_found(p) < ids_of_found(q); });
     auto same = [&](const keyed& p, const keyed& q) { return keys.fits() ? p.key == q.key : ids_of_found(p) == ids_of_found(q); };
-    now.erase(std::unique(now.begin(), now.end(), same), now.end());
-    return keys;
+    found.erase(std::unique(found.begin(), found.end(), same), found.end());
 }
 
 template <class C>

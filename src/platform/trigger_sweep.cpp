@@ -94,6 +94,8 @@ uint32_t trigger_sweep::add(const item& i) {
         free_.pop_back();
     }
     store(slot, i);
+    lowest_id_ = std::min(lowest_id_, i.id);
+    highest_id_ = std::max(highest_id_, i.id);
     state_[slot] = added;
     changed_.push_back(slot);
     return slot;
@@ -177,16 +179,25 @@ void trigger_sweep::mend_order() {
     }
 }
 
+pair_keys trigger_sweep::keys() const {
+    // Every collider's id lies between the lowest and the highest ever added (ids only grow).
+    if (lowest_id_ > highest_id_) return {0, 0, 0, 0};
+    return {lowest_id_, highest_id_, lowest_id_, highest_id_};
+}
+
 // Inline: the sweep asks it of every candidate pair, and most leave at its first checks.
-inline void trigger_sweep::test(const hot& a, const hot& b, std::vector<touching_pair<collider2d>>& out) const {
+inline void trigger_sweep::test(const hot& a, const hot& b, const pair_keys& keys, std::vector<keyed>& out) const {
     if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
     if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) return;
     if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) return;
     const shape_record &ia = shapes_[a.item], &ib = shapes_[b.item];
-    if (geometry2d::shapes_overlap(ia.where, ib.where)) out.push_back({ia.collider, ib.collider, ia.id, ib.id});
+    if (!geometry2d::shapes_overlap(ia.where, ib.where)) return;
+    const uint64_t key = keys.fits() ? keys.key(std::min(ia.id, ib.id), std::max(ia.id, ib.id)) : 0;
+    out.push_back({key, a.item, b.item});
 }
 
-void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
+void trigger_sweep::find(std::vector<keyed>& out) {
+    const pair_keys keys = this->keys();
     mend_order();
     // Within a band each layer has a row of its own (and one of its triggers), the bounds side
     // by side in sweep order: a collider looks only along the rows of the layers it touches, a
@@ -233,7 +244,7 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
                 for (const hot* row_end = row.data() + row.size(); b < row_end && b->lo_x <= a.hi_x; ++b)
                     // A pair sharing several bands is looked at in the lowest band of their
                     // overlap.
-                    if (std::max(a.lo_band, b->lo_band) == band) test(a, *b, out);
+                    if (std::max(a.lo_band, b->lo_band) == band) test(a, *b, keys, out);
             }
             ++own.met_all;
             if (a.trigger) ++own.met_triggers;
@@ -254,7 +265,7 @@ void trigger_sweep::find(std::vector<touching_pair<collider2d>>& out) {
             const bool also_tall = std::binary_search(tall_.begin(), tall_.end(), k);
             if (k == tall_[t] || (also_tall && k < tall_[t])) continue;
             const hot &a = hot_[tall_[t]], &b = hot_[k];
-            if (b.lo_x <= a.hi_x && a.lo_x <= b.hi_x) test(a, b, out);
+            if (b.lo_x <= a.hi_x && a.lo_x <= b.hi_x) test(a, b, keys, out);
         }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pair_keys.h"
 #include "platform/shape_overlap.h"
 #include "platform/touching_pair.h"
 
@@ -35,8 +36,17 @@ public:
     /// The collider in `slot` is now as `i` says (moved, reshaped, another layer).
     void update(uint32_t slot, const item& i);
     void remove(uint32_t slot);
-    /// Appends every overlapping pair to `out`, each once.
-    void find(std::vector<touching_pair<collider2d>>& out);
+    /// Appends every overlapping pair to `out`, each once: its ids keyed as keys() packs them,
+    /// and the slots of its two sides (a list of pairs a third the size of one of pointers and
+    /// ids, written every step).
+    void find(std::vector<keyed>& out);
+    /// A packing of the ids of every pair find() gives.
+    pair_keys keys() const;
+    /// The colliders and ids of a pair from find(), until a collider is added.
+    touching_pair<collider2d> sides(const keyed& k) const {
+        const shape_record &a = shapes_[k.at], &b = shapes_[k.with];
+        return {a.collider, b.collider, a.id, b.id};
+    }
 
 private:
     /// What the sweep reads of an item, packed.
@@ -70,8 +80,7 @@ private:
     hot heat(uint32_t slot) const;
     /// Brings the entries up to the items and into (band, lo_x) order.
     void mend_order();
-    void test(const hot& a, const hot& b,
-              std::vector<touching_pair<collider2d>>& out) const;
+    void test(const hot& a, const hot& b, const pair_keys& keys, std::vector<keyed>& out) const;
 
     std::vector<shape_record> shapes_;  // by slot
     std::vector<filter> filters_;       // by slot
@@ -90,6 +99,7 @@ private:
     std::array<layer_rows, 32> layers_;
     std::vector<uint32_t> tall_;  // in more bands than is worth listing: checked against all
     bool tall_dirty_ = false;
+    uint64_t lowest_id_ = UINT64_MAX, highest_id_ = 0;  // of every collider ever added
 };
 
 }  // namespace lf

@@ -14,6 +14,21 @@ namespace {
 
 using pair_set = std::set<std::pair<const void*, const void*>>;
 
+/// What the sweep finds, each pair's sides looked up and its key checked against their ids.
+std::vector<touching_pair<collider2d>> find_pairs(trigger_sweep& sweep) {
+    std::vector<keyed> found;
+    sweep.find(found);
+    const pair_keys keys = sweep.keys();
+    std::vector<touching_pair<collider2d>> out;
+    for (const keyed& k : found) {
+        const touching_pair<collider2d> p = sweep.sides(k);
+        EXPECT_TRUE(keys.fits());
+        EXPECT_EQ(k.key, keys.key(std::min(p.id_a, p.id_b), std::max(p.id_a, p.id_b)));
+        out.push_back(p);
+    }
+    return out;
+}
+
 struct scene {
     std::deque<b2PolygonShape> shapes;
     std::deque<b2Transform> places;
@@ -57,8 +72,7 @@ struct scene {
     pair_set swept(size_t& found) const {
         trigger_sweep sweep;
         for (const auto& i : items) sweep.add(i);
-        std::vector<touching_pair<collider2d>> pairs;
-        sweep.find(pairs);
+        const std::vector<touching_pair<collider2d>> pairs = find_pairs(sweep);
         found = pairs.size();
         pair_set out;
         for (const auto& p : pairs) {
@@ -145,8 +159,7 @@ TEST(trigger_sweep, kept_from_step_to_step_it_finds_what_checking_every_pair_fin
             slots.push_back(sweep.add(s.items.back()));
             live.push_back(true);
         }
-        std::vector<touching_pair<collider2d>> pairs;
-        sweep.find(pairs);
+        const std::vector<touching_pair<collider2d>> pairs = find_pairs(sweep);
         pair_set found;
         for (const auto& p : pairs) found.insert(scene::key(p.a, p.b));
         EXPECT_EQ(found.size(), pairs.size()) << "a pair was reported twice";
