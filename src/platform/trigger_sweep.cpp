@@ -50,26 +50,24 @@ void trigger_sweep::store(uint32_t slot, const item& i) {
         r.where.shape = i.where.shape;
         r.where.xf = i.where.xf;
     }
-    filters_[slot] = {i.body, i.layer_bit, i.touches, i.trigger, i.fixed};
+    hot_[slot] = heat(i, slot);
 }
 
-trigger_sweep::hot trigger_sweep::heat(uint32_t slot) const {
-    const geometry2d::placed_shape& where = shapes_[slot].where;
-    const filter& it = filters_[slot];
-    const b2AABB& core = where.core;
-    const float r = where.radius + slack;
+trigger_sweep::hot trigger_sweep::heat(const item& i, uint32_t slot) {
+    const b2AABB& core = i.where.core;
+    const float r = i.where.radius + slack;
     hot h{core.lowerBound.x - r,
           core.upperBound.x + r,
           core.lowerBound.y - r,
           core.upperBound.y + r,
-          it.body,
-          it.layer_bit,
-          it.touches,
+          i.body,
+          i.layer_bit,
+          i.touches,
           0,
           -1,
           slot,
-          it.trigger,
-          it.fixed};
+          i.trigger,
+          i.fixed};
     // Far-flung or broken (not finite) bounds are checked against everything instead.
     if (std::fabs(h.lo_y) < highest && std::fabs(h.hi_y) < highest) {
         const int32_t lo = band_of(h.lo_y), hi = band_of(h.hi_y);
@@ -86,7 +84,6 @@ uint32_t trigger_sweep::add(const item& i) {
     if (free_.empty()) {
         slot = static_cast<uint32_t>(shapes_.size());
         shapes_.emplace_back();
-        filters_.emplace_back();
         hot_.emplace_back();
         state_.push_back(unused);
     } else {
@@ -97,19 +94,20 @@ uint32_t trigger_sweep::add(const item& i) {
     lowest_id_ = std::min(lowest_id_, i.id);
     highest_id_ = std::max(highest_id_, i.id);
     state_[slot] = added;
-    changed_.push_back(slot);
+    changed_.push_back({slot, 0, 0});
     return slot;
 }
 
 void trigger_sweep::update(uint32_t slot, const item& i) {
+    if (state_[slot] == settled) {  // else already listed as changed
+        state_[slot] = moved;
+        changed_.push_back({slot, hot_[slot].lo_band, hot_[slot].hi_band});
+    }
     store(slot, i);
-    if (state_[slot] != settled) return;  // already listed as changed
-    state_[slot] = moved;
-    changed_.push_back(slot);
 }
 
 void trigger_sweep::remove(uint32_t slot) {
-    if (state_[slot] == settled) changed_.push_back(slot);
+    if (state_[slot] == settled) changed_.push_back({slot, hot_[slot].lo_band, hot_[slot].hi_band});
     state_[slot] = removed;  // its slot is free once its entries are gone
 }
 
@@ -119,17 +117,16 @@ void trigger_sweep::mend_order() {
         // Items that left, or moved into other bands, lose their entries; the others keep
         // theirs with their item's new x. Items that came, or changed bands, get new entries.
         std::vector<uint32_t> entering;
-        for (uint32_t slot : changed_) {
-            const hot old = hot_[slot];
-            const bool was_tall = state_[slot] != added && old.hi_band < old.lo_band;
+        for (const change& c : changed_) {
+            const uint32_t slot = c.slot;
+            const bool was_tall = state_[slot] != added && c.hi_band < c.lo_band;
             if (state_[slot] == removed) {
                 tall_dirty_ |= was_tall;
                 continue;
             }
-            hot_[slot] = heat(slot);
             const hot& now = hot_[slot];
             tall_dirty_ |= was_tall || now.hi_band < now.lo_band;
-            if (state_[slot] == added || now.lo_band != old.lo_band || now.hi_band != old.hi_band) {
+            if (state_[slot] == added || now.lo_band != c.lo_band || now.hi_band != c.hi_band) {
                 if (state_[slot] == moved) state_[slot] = rebanded;
                 entering.push_back(slot);
             } else {
@@ -140,10 +137,10 @@ void trigger_sweep::mend_order() {
             return state_[e.item] == removed || state_[e.item] == rebanded;
         });
         for (entry& e : entries_) e.lo_x = hot_[e.item].lo_x;
-        for (uint32_t slot : changed_)
-            if (state_[slot] == removed) {
-                state_[slot] = unused;
-                free_.push_back(slot);
+        for (const change& c : changed_)
+            if (state_[c.slot] == removed) {
+                state_[c.slot] = unused;
+                free_.push_back(c.slot);
             }
         kept = entries_.size();
         for (uint32_t slot : entering) {

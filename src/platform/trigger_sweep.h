@@ -64,29 +64,29 @@ private:
         uint32_t item;
     };
     /// What a pair's test reads of an item (the first line alone for boxes along the axes, whose
-    /// second is then left unwritten), kept apart from what only heat() reads: a moved collider
-    /// writes two lines at most, not three.
+    /// second is then left unwritten).
     struct alignas(64) shape_record {
         collider2d* collider;
         uint64_t id;
         geometry2d::placed_shape where;
     };
-    struct filter {
-        const void* body;
-        uint32_t layer_bit, touches;
-        bool trigger, fixed;
+    /// A slot changed since the last find, with its bands as of then.
+    struct change {
+        uint32_t slot;
+        int32_t lo_band, hi_band;
     };
+    /// Writes what the sweep keeps of `i`: its shape record and its hot item.
     void store(uint32_t slot, const item& i);
-    hot heat(uint32_t slot) const;
+    static hot heat(const item& i, uint32_t slot);
     /// Brings the entries up to the items and into (band, lo_x) order.
     void mend_order();
     void test(const hot& a, const hot& b, const pair_keys& keys, std::vector<keyed>& out) const;
 
     std::vector<shape_record> shapes_;  // by slot
-    std::vector<filter> filters_;       // by slot
-    std::vector<hot> hot_;        // by slot
-    std::vector<uint8_t> state_;  // by slot: what changed since the last find
-    std::vector<uint32_t> free_, changed_;
+    std::vector<hot> hot_;              // by slot
+    std::vector<uint8_t> state_;        // by slot: what changed since the last find
+    std::vector<uint32_t> free_;
+    std::vector<change> changed_;
     std::vector<entry> entries_;  // sorted by band, then lo_x, as of the last find
     /// The hot items of one layer in one band, in sweep order, how many a pass has met, and the
     /// layers any of them pairs with.
