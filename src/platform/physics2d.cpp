@@ -790,11 +790,12 @@ void physics2d::hear(collider_entry& c) {
     if (c.sweep_slot != collider_entry::unswept && now == c.swept) return;
     // Most colliders are boxes along their body's axes that only moved: placed from their
     // outline, their shape is not read.
-    if (c.sweep_slot == collider_entry::unswept || shape != c.swept.shape || now.shape_version != c.swept.shape_version)
-        c.outline = body_box_of(*shape);
+    const bool refitted = shape != c.swept.shape || now.shape_version != c.swept.shape_version;
+    if (c.sweep_slot == collider_entry::unswept || refitted) c.outline = body_box_of(*shape);
     c.swept = now;
     const b2Transform& xf = body->GetTransform();
-    const trigger_sweep::item item{c.collider, c.id, place(c.outline, *shape, xf), body, now.layer_bit, now.touches, now.trigger, now.fixed};
+    const trigger_sweep::item item{c.collider, c.id, place(c.outline, *shape, xf), body,
+                                   now.layer_bit, now.touches, now.trigger, now.fixed};
     if (c.sweep_slot == collider_entry::unswept) c.sweep_slot = sweep_.add(item);
     else sweep_.update(c.sweep_slot, item);
 }

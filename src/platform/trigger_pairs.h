@@ -103,7 +103,7 @@ private:
     };
     std::vector<fresh_pair> fresh_;
     std::vector<uint32_t> entered_;   // where the new pairs are in pairs_
-    std::vector<keyed> now_, sorted_;  // this step's pairs: what the sort moves about, kept small
+    std::vector<keyed> now_, sorted_;  // the keys of a list of touching pairs; the sort's other half
     size_t dropped_ = 0;  // pairs marked dropped since the last update
 };
 

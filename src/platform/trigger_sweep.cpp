@@ -183,7 +183,8 @@ pair_keys trigger_sweep::keys() const {
 }
 
 // Inline: the sweep asks it of every candidate pair, and most leave at its first checks.
-inline void trigger_sweep::test(const hot& a, const hot& b, const pair_keys& keys, std::vector<keyed>& out) const {
+inline void trigger_sweep::test(const hot& a, const hot& b, const pair_keys& keys,
+                                std::vector<keyed>& out) const {
     if (!(a.touches & b.layer_bit) || !(b.touches & a.layer_bit)) return;
     if (b.lo_y > a.hi_y || a.lo_y > b.hi_y) return;
     if (!(a.trigger || b.trigger) || a.body == b.body || (a.fixed && b.fixed)) return;
