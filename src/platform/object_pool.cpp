@@ -7,6 +7,7 @@ namespace lf {
 namespace {
 
 constexpr std::size_t grain = 16;    // every block size is a multiple: operator new's alignment
+constexpr std::size_t line = 64;     // a cache line
 constexpr std::size_t largest = 2048;  // larger records are few: the heap serves them
 constexpr std::size_t chunk_bytes = 64 * 1024;
 
@@ -25,6 +26,11 @@ struct pool {
 
 /// The size class of a record of `size` bytes: blocks of (index + 1) * grain bytes.
 std::size_t class_of(std::size_t size) { return size == 0 ? 0 : (size - 1) / grain; }
+
+/// How far apart a class's blocks lie in a chunk. A record of a line or more starts on a line:
+/// the fields a frame's passes read first are laid out at the front of each, and would otherwise
+/// straddle two lines three times in four (a large battle then reads a tenth more lines).
+std::size_t stride_of(std::size_t block) { return block >= line ? (block + line - 1) / line * line : block; }
 
 /// Never destroyed: records in static storage may be freed after every other static is gone.
 pool& the_pool() {
@@ -45,6 +51,7 @@ void* pool_allocate(std::size_t size) {
     if (through_heap || size > largest) return ::operator new(size);
     const std::size_t index = class_of(size);
     const std::size_t block = (index + 1) * grain;
+    const std::size_t stride = stride_of(block);
     pool& p = the_pool();
     std::lock_guard hold(p.lock);
     size_class& c = p.classes[index];
@@ -52,12 +59,12 @@ void* pool_allocate(std::size_t size) {
         c.free = f->next;
         return f;
     }
-    if (static_cast<std::size_t>(c.end - c.next) < block) {
-        c.next = static_cast<char*>(::operator new(chunk_bytes));
+    if (static_cast<std::size_t>(c.end - c.next) < stride) {
+        c.next = static_cast<char*>(::operator new(chunk_bytes, std::align_val_t{line}));
         c.end = c.next + chunk_bytes;
     }
     void* out = c.next;
-    c.next += block;
+    c.next += stride;
     return out;
 }
 

@@ -8,7 +8,8 @@
 
 namespace lf {
 
-/// A block of at least `size` bytes, aligned as operator new aligns.
+/// A block of at least `size` bytes, aligned as operator new aligns; one of 64 bytes or more
+/// that the pool serves (up to 2 KB) starts on a cache line.
 void* pool_allocate(std::size_t size);
 /// Takes back a block pool_allocate gave for the same `size`; it is kept for the next such record.
 void pool_free(void* p, std::size_t size) noexcept;

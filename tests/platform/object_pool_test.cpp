@@ -13,18 +13,25 @@ namespace {
 
 // Blocks that live at once never share a byte, whatever their sizes: each is filled with a
 // pattern of its own and checked after all the others were given and some were given back.
+// Blocks of a cache line or more start on a line.
 TEST(object_pool, live_blocks_keep_their_bytes_and_alignment) {
     struct block {
         unsigned char* at;
         std::size_t size;
         unsigned char mark;
     };
-    const std::vector<std::size_t> sizes{0, 1, 8, 15, 16, 17, 40, 100, 256, 1000, 2047, 2048, 2049, 5000};
+    const std::vector<std::size_t> sizes{0, 1, 8, 15, 16, 17, 40, 64, 100, 256, 1000, 2047, 2048, 2049, 5000};
     std::vector<block> live;
     for (int round = 0; round < 40; ++round)
         for (std::size_t size : sizes) {
             auto* p = static_cast<unsigned char*>(lf::pool_allocate(size));
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
+#if !defined(__SANITIZE_ADDRESS__)  // there the heap serves every block
+            // Records of a line or more start on one, so that their leading fields share a line.
+            if (size >= 64 && size <= 2048) {
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u) << size;
+            }
+#endif
             const auto mark = static_cast<unsigned char>(live.size() * 37 + 1);
             std::memset(p, mark, size);
             live.push_back({p, size, mark});
