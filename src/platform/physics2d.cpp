@@ -47,11 +47,14 @@ struct physics2d::collider_entry : pooled {
     const b2Body* body = nullptr;
     b2Shape* trigger_shape = nullptr;  // &box or &circle while attached as a trigger
     uint64_t id = 0;                   // the collider's
-    int layer = 0;                     // the object's, kept up to date by object_relayered
+    uint8_t layer = 0;                 // the object's (0..31), kept up to date by object_relayered
+    bool fixed = false;                // the host is static
     uint32_t shape_version = 0;        // counts every fit of the shape
     static constexpr uint32_t unswept = UINT32_MAX;
     uint32_t sweep_slot = unswept;
-    bool fixed = false;                // the host is static
+    // Read and written by every move of the body, so beside what the sweep's checks read.
+    static constexpr uint32_t unlisted = UINT32_MAX;
+    uint32_t hear_slot = unlisted;     // index in to_hear_
     /// What the trigger sweep last heard, to tell it only of colliders that changed.
     struct heard {
         const b2Shape* shape = nullptr;
@@ -81,8 +84,6 @@ struct physics2d::collider_entry : pooled {
     size_t slot = 0;                  // index in colliders_
     static constexpr size_t unwatched = SIZE_MAX;
     size_t watch_slot = unwatched;    // index in watched_
-    static constexpr size_t unlisted = SIZE_MAX;
-    size_t hear_slot = unlisted;      // index in to_hear_
     std::unique_ptr<body_entry> own;  // the host, when the collider is static
     // Triggers never enter Box2D: their shape, in the host body's frame, is tested by us.
     b2PolygonShape box;
@@ -341,7 +342,7 @@ void physics2d::add(collider2d& c) {
     auto e = std::make_unique<collider_entry>();
     e->collider = &c;
     e->object = &c.object();
-    e->layer = c.object().layer();
+    e->layer = static_cast<uint8_t>(c.object().layer());
     e->slot = colliders_.size();
     e->pending = true;
     c.entry_ = e.get();
@@ -353,7 +354,7 @@ void physics2d::add(collider2d& c) {
 void physics2d::object_relayered(game_object& o) {
     for (auto& comp : o.components())
         if (auto* c = dynamic_cast<collider2d*>(comp.get()); c && c->entry_) {
-            c->entry_->layer = o.layer();
+            c->entry_->layer = static_cast<uint8_t>(o.layer());
             to_hear(*c->entry_);
         }
 }
@@ -762,7 +763,7 @@ void physics2d::write_back(float dt) {
 
 void physics2d::to_hear(collider_entry& c) {
     if (c.hear_slot != collider_entry::unlisted) return;
-    c.hear_slot = to_hear_.size();
+    c.hear_slot = static_cast<uint32_t>(to_hear_.size());
     to_hear_.push_back(&c);
 }
 
