@@ -136,7 +136,8 @@ private:
     // What every frame reads of many objects comes first. The first cache line holds what the
     // physics' change checks, a root's position and a trigger report read (the parent chain,
     // the counts, the flags, the position, the components); the second the rest of the
-    // transform and the type keys; what a move tells the world, names and lists after.
+    // transform and what a move tells the world (every body and gun moves every frame); the
+    // type keys, names and lists after.
     game_object* parent_ = nullptr;  // cleared when the parent is freed
     uint64_t serial_ = 0;
     uint32_t transform_version_ = 0;
@@ -148,9 +149,9 @@ private:
     std::vector<std::unique_ptr<component>> components_;
     quat local_rotation_;
     vec3 local_scale_{1, 1, 1}, local_euler_;
-    std::vector<const void*> component_keys_;  // type_key() of each component, in the same order
     world& world_;
     uint64_t* tag_changes_ = nullptr;  // the world's change count of this object's tag
+    std::vector<const void*> component_keys_;  // type_key() of each component, in the same order
     object_id id_;
     std::string name_, tag_ = "Untagged";
     std::vector<object_ref> children_;
