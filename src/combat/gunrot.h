@@ -12,17 +12,17 @@ namespace lf::combat {
 class gunrot final : public component {
     LF_COMPONENT(gunrot)
 public:
-    /// The object carrying the aim stick (hero mode).
-    object_ref joystick;
+    // A bot's gun reads all but the aim stick every frame: those fields come first, so that
+    // with the component's own they fill two cache lines.
     /// The object belongs to a bot.
     bool AI = false;
+    bool playerteammate = false;
+    /// Tilt limit in degrees of a bot's gun.
+    float maxangle = 25;
     /// The object whose tilt a bot's gun copies.
     object_ref bot_controller;
     /// The current target, a body tagged "Player".
     object_ref Player;
-    /// Tilt limit in degrees of a bot's gun.
-    float maxangle = 25;
-    bool playerteammate = false;
     /// The owner's body, carrying its hp.
     object_ref owner;
     /// The owner's model, turned toward the target.
@@ -38,6 +38,10 @@ public:
 
 private:
     component_of<hp> target_health_, owner_health_;
+
+public:
+    /// The object carrying the aim stick (hero mode).
+    object_ref joystick;
 };
 
 }  // namespace lf::combat
