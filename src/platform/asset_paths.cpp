@@ -1,18 +1,36 @@
 #include "platform/asset_paths.h"
 
+#ifndef __linux__
 #include <SDL.h>
+#endif
 
 #include <stdexcept>
 #include <string>
 
 namespace lf::asset_paths {
 namespace {
+/// The folder the program runs from, or an empty path when it cannot be told. Linux names the
+/// program in /proc, which spares a headless run the load of SDL for this one question.
+std::filesystem::path program_folder() {
+#ifdef __linux__
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    return failed ? std::filesystem::path() : program.parent_path();
+#else
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::filesystem::path folder(base);
+    SDL_free(base);
+    return folder;
+#endif
+}
+
 /// Installed, the assets lie at a fixed place relative to the program's folder; otherwise the
 /// program runs from a build tree and reads the source folder's.
 std::filesystem::path default_root() {
-    if (char* base = SDL_GetBasePath()) {
-        const std::filesystem::path installed = std::filesystem::path(base) / LF_INSTALLED_ASSETS;
-        SDL_free(base);
+    const std::filesystem::path folder = program_folder();
+    if (!folder.empty()) {
+        const std::filesystem::path installed = folder / LF_INSTALLED_ASSETS;
         std::error_code ignored;
         if (std::filesystem::exists(installed / "scenes.json", ignored))
             return installed.lexically_normal();

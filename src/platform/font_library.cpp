@@ -11,9 +11,9 @@
 
 namespace {
 
-void* font() {
+void* font(const char* function) {
     static void* library = SDL_LoadObject(LF_FONT_LIBRARY);
-    return library;
+    return lf::lazy::function(library, function);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 
 namespace {
 
-void* image() {
+void* image(const char* function) {
     static void* library = SDL_LoadObject(LF_IMAGE_LIBRARY);
-    return library;
+    return lf::lazy::function(library, function);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ LF_FORWARD(image, SDL_Surface*, IMG_LoadSizedSVG_RW, nullptr, (SDL_RWops * sourc
 
 // Written out: the stream is the callee's to close, and stays so when the library is missing.
 extern "C" int SDLCALL IMG_SavePNG_RW(SDL_Surface* surface, SDL_RWops* destination, int free_destination) {
-    static auto* const function = lf::lazy::function<decltype(IMG_SavePNG_RW)>(image(), "IMG_SavePNG_RW");
+    static auto* const function = reinterpret_cast<decltype(&IMG_SavePNG_RW)>(image("IMG_SavePNG_RW"));
     if (function) return function(surface, destination, free_destination);
     if (free_destination && destination) SDL_RWclose(destination);
     return -1;

@@ -9,18 +9,17 @@
 namespace lf::lazy {
 
 /// The function `name` of `library` (an SDL_LoadObject handle), or nullptr with SDL's error set.
-template <class F>
-F* function(void* library, const char* name) {
-    return library ? reinterpret_cast<F*>(SDL_LoadFunction(library, name)) : nullptr;
+inline void* function(void* library, const char* name) {
+    return library ? SDL_LoadFunction(library, name) : nullptr;
 }
 
 }  // namespace lf::lazy
 
-/// Defines `name` to forward `args` to the function of that name in the library `library()`
-/// opens, or to return `failed` (with SDL's error set) when that library or function is missing.
-#define LF_FORWARD(library, result, name, failed, params, args)                      \
-    extern "C" result SDLCALL name params {                                          \
-        static auto* const function = lf::lazy::function<decltype(name)>(library(), #name); \
-        if (!function) return failed;                                                \
-        return function args;                                                        \
+/// Defines `name` to forward `args` to the function `lookup(name)` finds in its library, or to
+/// return `failed` when that library or function is missing.
+#define LF_FORWARD(lookup, result, name, failed, params, args)                         \
+    extern "C" result SDLCALL name params {                                            \
+        static auto* const function = reinterpret_cast<decltype(&name)>(lookup(#name)); \
+        if (!function) return failed;                                                  \
+        return function args;                                                          \
     }

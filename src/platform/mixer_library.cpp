@@ -12,9 +12,9 @@
 
 namespace {
 
-void* mixer() {
+void* mixer(const char* function) {
     static void* library = SDL_LoadObject(LF_MIXER_LIBRARY);
-    return library;
+    return lf::lazy::function(library, function);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -25,7 +26,10 @@ std::string read_file(const std::filesystem::path& file) {
 }
 
 bool is_svg(const std::string& path) {
-    return path.size() >= 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".svg") == 0;
+    constexpr std::string_view svg = ".svg";
+    return path.size() >= svg.size() &&
+           std::equal(svg.begin(), svg.end(), path.end() - svg.size(),
+                      [](char s, char p) { return s == std::tolower(static_cast<unsigned char>(p)); });
 }
 
 /// A blended, linearly filtered texture of `s` (freed here); nullptr on failure.
